@@ -1,0 +1,10 @@
+#include "game/GameComponents.h"
+
+#include "platform/PlatformTypes.h"
+#include "platform/assets/Content.h"
+
+namespace game {
+
+void RegisterContentTypes() { engine::RegisterPlatformTypes(); }
+
+}  // namespace game

@@ -1,0 +1,525 @@
+#include "platform/assets/Content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct Registry {
+  std::map<std::string, ComponentTypes::Entry> components;
+  std::map<std::type_index, std::string> componentNames;
+  std::map<std::string, std::function<void(const std::string&)>> dataLoaders;
+  std::map<std::type_index, std::string> dataNames;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+struct Cache {
+  std::filesystem::path assetsDir;
+  std::map<std::string, json> files;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
+};
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+const std::vector<std::string> ObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                             "rotation", "scale", "components", "children"};
+const std::vector<std::string> InstanceKeys = {"template", "name",  "tag",       "layer",      "active",  "position",
+                                               "rotation", "scale", "overrides", "components", "children"};
+const std::vector<std::string> OverrideKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
+
+}  // namespace
+
+// ---- registries ----
+
+void ComponentTypes::Add(const std::string& name, const std::type_info& type, int order,
+                         std::function<std::unique_ptr<Component>()> create) {
+  registry().components[name] = {name, order, std::move(create)};
+  registry().componentNames[type] = name;
+}
+
+const ComponentTypes::Entry* ComponentTypes::Find(const std::string& name) {
+  auto it = registry().components.find(name);
+  return it == registry().components.end() ? nullptr : &it->second;
+}
+
+std::string ComponentTypes::NameOf(const std::type_info& type) {
+  auto it = registry().componentNames.find(type);
+  return it == registry().componentNames.end() ? type.name() : it->second;
+}
+
+std::string ComponentTypeName(const std::type_info& type) { return ComponentTypes::NameOf(type); }
+
+void DataAssetTypes::Add(const std::string& name, const std::type_info& type, std::function<void(const std::string&)> load) {
+  registry().dataLoaders[name] = std::move(load);
+  registry().dataNames[type] = name;
+}
+
+std::string DataAssetTypes::NameOf(const std::type_info& type) {
+  auto it = registry().dataNames.find(type);
+  return it == registry().dataNames.end() ? type.name() : it->second;
+}
+
+void DataAssetTypes::LoadAny(const std::string& path) {
+  const json& j = Content::Json(path);
+  std::string file = Content::DisplayName(path);
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    throw ContentError(ContentIssue{file, "", "type", "expected the data asset's type name, such as \"GameData\""});
+  auto it = registry().dataLoaders.find(j["type"].get<std::string>());
+  if (it == registry().dataLoaders.end())
+    throw ContentError(ContentIssue{file, "", "type", "unknown data asset type " + j["type"].dump()});
+  it->second(path);
+}
+
+// ---- paths, files, cache ----
+
+std::filesystem::path Content::DefaultAssetsDir() {
+  if (const char* env = std::getenv("ZEDFIELD_ASSETS")) return env;
+  return ZF_ASSETS_DIR;
+}
+
+void Content::Open(const std::filesystem::path& assetsDir) {
+  Close();
+  cache().assetsDir = assetsDir;
+}
+
+void Content::Close() {
+  cache().assets.clear();
+  cache().files.clear();
+}
+
+const std::filesystem::path& Content::AssetsDir() { return cache().assetsDir; }
+
+std::filesystem::path Content::FileOf(const std::string& resourcePath, const char* extension) {
+  return cache().assetsDir / (resourcePath + extension);
+}
+
+std::string Content::DisplayName(const std::string& resourcePath, const char* extension) {
+  return "assets/" + resourcePath + extension;
+}
+
+const json& Content::Json(const std::string& resourcePath) {
+  auto& files = cache().files;
+  if (auto it = files.find(resourcePath); it != files.end()) return it->second;
+  std::string file = DisplayName(resourcePath);
+  // A resource path names a file inside the assets folder, never outside it.
+  if (resourcePath.empty() || resourcePath.find("..") != std::string::npos || resourcePath.front() == '/')
+    throw ContentError(ContentIssue{file, "", "", "not a resource path inside the assets folder"});
+  std::ifstream in(FileOf(resourcePath), std::ios::binary);
+  if (!in) throw ContentError(ContentIssue{file, "", "", "no such file (resource path \"" + resourcePath + "\")"});
+  std::stringstream text;
+  text << in.rdbuf();
+  json parsed = json::parse(text.str(), nullptr, false);
+  if (parsed.is_discarded()) {
+    // Parse again with exceptions to learn where it broke.
+    try {
+      json again = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+      throw ContentError(ContentIssue{file, "", "", std::string("not valid JSON: ") + e.what()});
+    }
+  }
+  return files.emplace(resourcePath, std::move(parsed)).first->second;
+}
+
+void Content::Provide(const std::string& resourcePath, json content) {
+  cache().files[resourcePath] = std::move(content);
+  // Anything built from the old text is stale.
+  std::erase_if(cache().assets, [&](const auto& entry) { return entry.first.second == resourcePath; });
+}
+
+const void* Content::Cached(const std::type_info& type, const std::string& path) {
+  auto it = cache().assets.find({type, path});
+  return it == cache().assets.end() ? nullptr : it->second.get();
+}
+
+const void* Content::Store(const std::type_info& type, const std::string& path, std::shared_ptr<const void> asset) {
+  const void* raw = asset.get();
+  cache().assets[{type, path}] = std::move(asset);
+  return raw;
+}
+
+void Content::ReadDataAsset(DataAsset& asset, const std::string& resourcePath, const std::type_info& type) {
+  const json& j = Json(resourcePath);
+  std::string file = DisplayName(resourcePath);
+  std::string typeName = DataAssetTypes::NameOf(type);
+  std::vector<ContentIssue> issues;
+  if (!j.is_object()) throw ContentError(ContentIssue{file, "", "", "expected a JSON object with the asset's fields"});
+  if (!j.contains("type") || j["type"] != typeName)
+    issues.push_back({file, "", "type",
+                      "expected \"" + typeName + "\" (the asset is used as one), got " +
+                          (j.contains("type") ? j["type"].dump() : std::string("nothing"))});
+  BuildContext context(file, issues);
+  Fields fields(j, context, "", typeName, {"type"});
+  asset.Describe(fields);
+  fields.Finish();
+  if (!issues.empty()) throw ContentError(std::move(issues));
+}
+
+// ---- scenes list ----
+
+namespace {
+const json& SceneList() {
+  const json& list = Content::Json("Scenes/scenes");
+  if (!list.is_array() || std::any_of(list.begin(), list.end(), [](const json& e) { return !e.is_string(); }))
+    throw ContentError(ContentIssue{"assets/Scenes/scenes.json", "", "", "expected a list of scene resource paths"});
+  return list;
+}
+}  // namespace
+
+std::string Content::ScenePath(int index) {
+  const json& list = SceneList();
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    throw ContentError(
+        ContentIssue{"assets/Scenes/scenes.json", "", "",
+                     "no scene with index " + std::to_string(index) + " (it lists " + std::to_string(list.size()) + ")"});
+  return list[static_cast<size_t>(index)].get<std::string>();
+}
+
+int Content::SceneIndexOf(const std::string& resourcePath) {
+  const json& list = SceneList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == resourcePath) return static_cast<int>(i);
+  return -1;
+}
+
+int Content::SceneCount() { return static_cast<int>(SceneList().size()); }
+
+// ---- building objects ----
+
+SceneObject* BuildContext::Resolve(const std::string& path) const {
+  if (isTemplate) {
+    if (tops.empty()) return nullptr;
+    if (path == ".") return tops.front();
+    Transform* t = tops.front()->transform.Find(path);
+    return t ? &t->sceneObject() : nullptr;
+  }
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (SceneObject* top : tops) {
+    if (top->name != first) continue;
+    if (slash == std::string::npos) return top;
+    if (Transform* t = top->transform.Find(path.substr(slash + 1))) return &t->sceneObject();
+  }
+  return nullptr;
+}
+
+struct ContentBuilder {
+  Scene& scene;
+
+  static std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+  }
+
+  void CheckKeys(const json& node, const std::vector<std::string>& allowed, BuildContext& ctx, const std::string& path) {
+    for (auto it = node.begin(); it != node.end(); ++it)
+      if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+        ctx.Issue(path, it.key(), "unknown object member (expected one of: " + JoinKeys(allowed) + ")");
+  }
+  static std::string JoinKeys(const std::vector<std::string>& keys) {
+    std::string out;
+    for (auto& k : keys) out += (out.empty() ? "" : ", ") + k;
+    return out;
+  }
+
+  // The object-level members shared by plain objects, instances and overrides.
+  void ApplyObjectMembers(const json& node, SceneObject& object, BuildContext& ctx, const std::string& path) {
+    Fields f(node, ctx, path, "");
+    std::string name = object.name, tag = object.tag;
+    int layer = object.layer;
+    bool active = object.activeSelf();
+    glm::vec3 position = object.transform.localPosition, scale = object.transform.localScale;
+    glm::quat rotation = object.transform.localRotation;
+    f("name", name)("tag", tag)("layer", layer)("active", active)("position", position)("rotation", rotation)("scale", scale);
+    if (layer < 0 || layer > 31) {
+      ctx.Issue(path, "layer", "expected a physics layer from 0 to 31, got " + std::to_string(layer));
+      layer = 0;
+    }
+    object.name = name;
+    object.tag = tag;
+    object.layer = layer;
+    object.transform.localPosition = position;
+    object.transform.localRotation = rotation;
+    object.transform.localScale = scale;
+    if (!active) object.SetActive(false);
+  }
+
+  void AddComponents(const json& list, SceneObject& object, BuildContext& ctx, const std::string& path) {
+    if (!list.is_array()) return ctx.Issue(path, "components", "expected a list of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& c = list[i];
+      std::string where = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        ctx.Issue(path, where, "expected a component {\"type\": name, fields...}");
+        continue;
+      }
+      std::string type = c["type"];
+      const ComponentTypes::Entry* entry = ComponentTypes::Find(type);
+      if (!entry) {
+        ctx.Issue(path, where, "unknown component type \"" + type + "\"");
+        continue;
+      }
+      Component& component = object.AddComponentUnawoken(entry->create(), entry->executionOrder);
+      ReadComponent(c, component, type, ctx, path);
+    }
+  }
+
+  void ReadComponent(const json& c, Component& component, const std::string& type, BuildContext& ctx, const std::string& path) {
+    Fields f(c, ctx, path, type, {"type"});
+    bool enabled = component.enabled();
+    f("enabled", enabled);
+    component.Describe(f);
+    f.Finish();
+    if (!enabled) component.SetEnabled(false);
+  }
+
+  void AddChildren(const json& list, SceneObject& object, BuildContext& ctx, const std::string& path) {
+    if (!list.is_array()) return ctx.Issue(path, "children", "expected a list of objects");
+    for (const json& child : list) Build(child, ctx, &object.transform, path);
+  }
+
+  SceneObject* Build(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
+    if (!node.is_object()) {
+      ctx.Issue(parentPath, "", "expected an object {\"name\": ..., ...}");
+      return nullptr;
+    }
+    if (node.contains("template")) return BuildInstance(node, ctx, parent, parentPath);
+    if (!node.contains("name") || !node["name"].is_string()) {
+      ctx.Issue(parentPath, "name", "every object needs a \"name\" text");
+      return nullptr;
+    }
+    std::string path = Join(parentPath, node["name"]);
+    CheckKeys(node, ObjectKeys, ctx, path);
+    SceneObject& object = scene.CreateObject(node["name"], parent);
+    ApplyObjectMembers(node, object, ctx, path);
+    if (node.contains("components")) AddComponents(node["components"], object, ctx, path);
+    if (node.contains("children")) AddChildren(node["children"], object, ctx, path);
+    return &object;
+  }
+
+  SceneObject* BuildInstance(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
+    std::string shownName = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+    if (!node["template"].is_string()) {
+      ctx.Issue(Join(parentPath, shownName), "template", "expected a template resource path");
+      return nullptr;
+    }
+    std::string templatePath = node["template"];
+    const ObjectTemplate* tmpl = nullptr;
+    try {
+      tmpl = Content::Load<ObjectTemplate>(templatePath);
+    } catch (const ContentError& e) {
+      for (auto& issue : e.issues()) ctx.issues.push_back(issue);
+      ctx.Issue(Join(parentPath, shownName.empty() ? templatePath : shownName), "template", "the template could not be loaded");
+      return nullptr;
+    }
+    SceneObject* root = BuildTemplate(*tmpl, parent, ctx.issues);
+    if (!root) return nullptr;
+    std::string path = Join(parentPath, shownName.empty() ? root->name : shownName);
+    CheckKeys(node, InstanceKeys, ctx, path);
+    ApplyObjectMembers(node, *root, ctx, path);
+    if (node.contains("overrides")) ApplyOverrides(node["overrides"], *root, ctx, path);
+    if (node.contains("components")) AddComponents(node["components"], *root, ctx, path);
+    if (node.contains("children")) AddChildren(node["children"], *root, ctx, path);
+    return root;
+  }
+
+  void ApplyOverrides(const json& overrides, SceneObject& root, BuildContext& ctx, const std::string& path) {
+    if (!overrides.is_object()) return ctx.Issue(path, "overrides", "expected {\"path below the instance\": {members...}}");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      std::string below = it.key();
+      Transform* target = below == "." || below.empty() ? &root.transform : root.transform.Find(below);
+      std::string targetPath = below == "." || below.empty() ? path : Join(path, below);
+      if (!target) {
+        ctx.Issue(path, "overrides", "the template has no object at \"" + below + "\"");
+        continue;
+      }
+      const json& members = it.value();
+      if (!members.is_object()) {
+        ctx.Issue(targetPath, "overrides", "expected an object of members to override");
+        continue;
+      }
+      CheckKeys(members, OverrideKeys, ctx, targetPath);
+      SceneObject& object = target->sceneObject();
+      ApplyObjectMembers(members, object, ctx, targetPath);
+      if (!members.contains("components")) continue;
+      const json& components = members["components"];
+      if (!components.is_object()) {
+        ctx.Issue(targetPath, "components", "expected {\"ComponentType\": {fields...}}");
+        continue;
+      }
+      for (auto c = components.begin(); c != components.end(); ++c) {
+        Component* found = nullptr;
+        for (auto& owned : object.Components())
+          if (ComponentTypes::NameOf(typeid(*owned)) == c.key()) {
+            found = owned.get();
+            break;
+          }
+        if (!found) {
+          ctx.Issue(targetPath, c.key(), "the object has no " + c.key() + " component to override");
+          continue;
+        }
+        if (!c.value().is_object()) {
+          ctx.Issue(targetPath, c.key(), "expected an object of fields");
+          continue;
+        }
+        ReadComponent(c.value(), *found, c.key(), ctx, targetPath);
+      }
+    }
+  }
+
+  SceneObject* BuildTemplate(const ObjectTemplate& tmpl, Transform* parent, std::vector<ContentIssue>& issues) {
+    BuildContext ctx(Content::DisplayName(tmpl.path()), issues);
+    ctx.isTemplate = true;
+    SceneObject* root = Build(*tmpl.root, ctx, parent, "");
+    if (!root) return nullptr;
+    ctx.tops.push_back(root);
+    ctx.BindDeferred();
+    return root;
+  }
+};
+
+// ---- templates ----
+
+std::unique_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& resourcePath) {
+  const json& j = Content::Json(resourcePath);
+  if (!j.is_object() || !j.contains("root") || !j["root"].is_object() || j.size() != 1)
+    throw ContentError(
+        ContentIssue{Content::DisplayName(resourcePath), "", "root", "expected {\"root\": {the template's object}}"});
+  auto t = std::make_unique<ObjectTemplate>();
+  t->resourcePath = resourcePath;
+  t->root = &j["root"];
+  return t;
+}
+
+glm::vec3 ObjectTemplate::position() const {
+  const json& p = (*root).value("position", json::array({0, 0, 0}));
+  return p.is_array() && p.size() == 3 ? glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()) : glm::vec3(0);
+}
+
+glm::quat ObjectTemplate::rotation() const {
+  const json& r = (*root).value("rotation", json::array({0, 0, 0}));
+  return r.is_array() && r.size() == 3 ? EulerDegrees({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()})
+                                       : glm::quat(1, 0, 0, 0);
+}
+
+namespace {
+SceneObject& BuildAndActivate(const ObjectTemplate& tmpl, Transform* parent, const std::function<void(SceneObject&)>& place) {
+  Scene& scene = Engine::Current().scene();
+  std::vector<ContentIssue> issues;
+  ContentBuilder builder{scene};
+  SceneObject* root = builder.BuildTemplate(tmpl, parent, issues);
+  if (!issues.empty()) {
+    if (root) scene.Destroy(*root);
+    throw ContentError(std::move(issues));
+  }
+  place(*root);
+  scene.Activate(*root);
+  return *root;
+}
+}  // namespace
+
+SceneObject& Instantiate(const ObjectTemplate& tmpl, glm::vec3 position, glm::quat rotation, Transform* parent) {
+  return BuildAndActivate(tmpl, parent, [&](SceneObject& o) { o.transform.SetPositionAndRotation(position, rotation); });
+}
+
+SceneObject& Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
+  return BuildAndActivate(tmpl, parent, [](SceneObject&) {});
+}
+
+// ---- scenes ----
+
+namespace {
+void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vector<ContentIssue>& issues) {
+  const json& j = Content::Json(resourcePath);
+  std::string file = Content::DisplayName(resourcePath);
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1) {
+    issues.push_back({file, "", "objects", "expected {\"objects\": [the scene's top-level objects]}"});
+    return;
+  }
+  BuildContext ctx(file, issues);
+  ContentBuilder builder{scene};
+  for (const json& node : j["objects"])
+    if (SceneObject* o = builder.Build(node, ctx, nullptr, "")) ctx.tops.push_back(o);
+  ctx.BindDeferred();
+}
+}  // namespace
+
+void Content::BuildScene(const std::string& resourcePath, Scene& scene) {
+  std::vector<ContentIssue> issues;
+  BuildSceneObjects(resourcePath, scene, issues);
+  if (!issues.empty()) {
+    scene.Clear();
+    throw ContentError(std::move(issues));
+  }
+  // Awake and OnEnable for the whole scene at once, in execution order.
+  scene.ActivateAll();
+}
+
+// ---- the checker ----
+
+std::vector<ContentIssue> Content::CheckAll() {
+  std::vector<ContentIssue> issues;
+  auto collect = [&](auto&& fn) {
+    try {
+      fn();
+    } catch (const ContentError& e) {
+      issues.insert(issues.end(), e.issues().begin(), e.issues().end());
+    }
+  };
+  const auto& dir = AssetsDir();
+  std::vector<std::string> scenes, templates, data;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    std::string top = rel.substr(0, rel.find('/'));
+    if (rel == "Scenes/scenes" || rel == "settings") continue;
+    if (top == "Scenes")
+      scenes.push_back(rel);
+    else if (top == "Prefabs" || top == "Levels")
+      templates.push_back(rel);
+    else
+      data.push_back(rel);
+  }
+  std::sort(scenes.begin(), scenes.end());
+  std::sort(templates.begin(), templates.end());
+  std::sort(data.begin(), data.end());
+  collect([&] {
+    for (int i = 0; i < SceneCount(); ++i) (void)Json(ScenePath(i));
+  });
+  for (auto& path : data) collect([&] { DataAssetTypes::LoadAny(path); });
+  for (auto& path : templates)
+    collect([&] {
+      Scene scratch;
+      std::vector<ContentIssue> found;
+      ContentBuilder builder{scratch};
+      builder.BuildTemplate(*Load<ObjectTemplate>(path), nullptr, found);
+      if (!found.empty()) throw ContentError(std::move(found));
+    });
+  for (auto& path : scenes)
+    collect([&] {
+      Scene scratch;
+      std::vector<ContentIssue> found;
+      BuildSceneObjects(path, scratch, found);
+      if (!found.empty()) throw ContentError(std::move(found));
+    });
+  // The same broken template can be reached from many places; report each problem once.
+  std::vector<ContentIssue> unique;
+  for (auto& i : issues)
+    if (std::none_of(unique.begin(), unique.end(), [&](const ContentIssue& u) { return u.Text() == i.Text(); }))
+      unique.push_back(i);
+  return unique;
+}
+
+}  // namespace engine

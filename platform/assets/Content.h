@@ -1,0 +1,136 @@
+#pragma once
+// Authored content: resource paths under assets/, the JSON cache, scenes, templates and assets.
+//
+// A resource path names a file under the assets folder without its extension:
+// "LevelData/LevelData 3" -> assets/LevelData/LevelData 3.json. Scenes are listed by index in
+// assets/Scenes/scenes.json. Every problem found is a ContentError naming file, object and field.
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/assets/Fields.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Transform;
+
+/// An object template ("Prefabs/Zombie"): a JSON tree instantiated into the scene.
+class ObjectTemplate {
+ public:
+  static std::unique_ptr<ObjectTemplate> LoadAsset(const std::string& resourcePath);
+  const std::string& path() const { return resourcePath; }
+  /// The root's authored local position and rotation.
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+
+ private:
+  std::string resourcePath;
+  const nlohmann::json* root = nullptr;
+  friend struct ContentBuilder;
+  friend SceneObject& Instantiate(const ObjectTemplate&, glm::vec3, glm::quat, Transform*);
+  friend SceneObject& Instantiate(const ObjectTemplate&, Transform*);
+};
+
+/// Builds a template into the current scene at a world position and rotation, under parent
+/// (nullptr: at the root), and runs Awake and OnEnable of its components.
+SceneObject& Instantiate(const ObjectTemplate& objectTemplate, glm::vec3 position, glm::quat rotation,
+                         Transform* parent = nullptr);
+/// The same with the template's own local pose under parent.
+SceneObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+
+/// Component types content can name.
+class ComponentTypes {
+ public:
+  template <class T>
+  static void Register(const std::string& name) {
+    Add(name, typeid(T), SceneObject::ExecutionOrderOf<T>(), [] { return std::make_unique<T>(); });
+  }
+  struct Entry {
+    std::string name;
+    int executionOrder;
+    std::function<std::unique_ptr<Component>()> create;
+  };
+  static const Entry* Find(const std::string& name);
+  static std::string NameOf(const std::type_info& type);
+
+ private:
+  static void Add(const std::string& name, const std::type_info& type, int order,
+                  std::function<std::unique_ptr<Component>()> create);
+};
+
+/// Data asset types, named by the "type" member of their files.
+class DataAssetTypes {
+ public:
+  template <class T>
+  static void Register(const std::string& name) {
+    Add(name, typeid(T), [](const std::string& path) { Content::Load<T>(path); });
+  }
+  static std::string NameOf(const std::type_info& type);
+  /// Loads the data file at path as whatever type it declares.
+  static void LoadAny(const std::string& path);
+
+ private:
+  static void Add(const std::string& name, const std::type_info& type, std::function<void(const std::string&)> load);
+};
+
+namespace Content {
+
+/// The assets folder of this build.
+std::filesystem::path DefaultAssetsDir();
+void Open(const std::filesystem::path& assetsDir);
+/// Drops every cached file and asset.
+void Close();
+const std::filesystem::path& AssetsDir();
+
+/// The file behind a resource path, relative form for messages: "assets/Data/GameData.json".
+std::string DisplayName(const std::string& resourcePath, const char* extension = ".json");
+std::filesystem::path FileOf(const std::string& resourcePath, const char* extension = ".json");
+/// The parsed JSON of a resource path, cached.
+const nlohmann::json& Json(const std::string& resourcePath);
+/// Supplies the JSON of a resource path from memory (test fixtures); it wins over any file.
+void Provide(const std::string& resourcePath, nlohmann::json content);
+
+std::string ScenePath(int index);
+int SceneIndexOf(const std::string& resourcePath);
+int SceneCount();
+
+/// Builds a scene file into scene and runs Awake and OnEnable of everything in it.
+void BuildScene(const std::string& resourcePath, Scene& scene);
+
+/// Loads (once) and returns the asset at a resource path.
+template <class T>
+const T* Load(const std::string& resourcePath);
+
+/// Loads every scene, template and data asset; returns every issue found.
+std::vector<ContentIssue> CheckAll();
+
+// Cache plumbing for Load.
+const void* Cached(const std::type_info& type, const std::string& path);
+const void* Store(const std::type_info& type, const std::string& path, std::shared_ptr<const void> asset);
+void ReadDataAsset(DataAsset& asset, const std::string& resourcePath, const std::type_info& type);
+
+}  // namespace Content
+
+template <class T>
+const T* Content::Load(const std::string& resourcePath) {
+  if (const void* hit = Cached(typeid(T), resourcePath)) return static_cast<const T*>(hit);
+  std::shared_ptr<T> asset;
+  if constexpr (std::is_base_of_v<DataAsset, T>) {
+    asset = std::make_shared<T>();
+    ReadDataAsset(*asset, resourcePath, typeid(T));
+  } else {
+    asset = std::shared_ptr<T>(T::LoadAsset(resourcePath));
+  }
+  return static_cast<const T*>(Store(typeid(T), resourcePath, std::move(asset)));
+}
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+#include "platform/assets/Fields.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName, std::vector<std::string> reserved)
+    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), consumed(std::move(reserved)) {}
+
+Fields::Fields(std::vector<std::string>& fieldNames) : names(&fieldNames) {}
+
+Fields::Fields(std::vector<std::pair<std::string, std::function<void()>>>& methodList) : methods(&methodList) {}
+
+const json* Fields::Member(const char* name) {
+  auto it = object->find(name);
+  if (it == object->end()) return nullptr;
+  consumed.emplace_back(name);
+  return &*it;
+}
+
+void Fields::Finish() {
+  if (!object) return;
+  for (auto it = object->begin(); it != object->end(); ++it) {
+    if (std::find(consumed.begin(), consumed.end(), it.key()) != consumed.end()) continue;
+    context->Issue(objectPath, owner.empty() ? it.key() : owner + "." + it.key(),
+                   "unknown field (" + (owner.empty() ? std::string("this object") : owner) + " has no field of that name)");
+  }
+}
+
+void Fields::Error(std::string message) { context->Issue(objectPath, QualifiedField(), std::move(message)); }
+
+std::string Fields::Describe(const json& j) {
+  std::string text = j.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+void Fields::ReadInto(const json& j, bool& value) {
+  if (!j.is_boolean()) return Error("expected true or false, got " + Describe(j));
+  value = j.get<bool>();
+}
+
+void Fields::ReadInto(const json& j, int& value) {
+  if (!j.is_number_integer()) return Error("expected a whole number, got " + Describe(j));
+  auto v = j.get<long long>();
+  if (v < INT32_MIN || v > INT32_MAX) return Error("expected a 32-bit whole number, got " + Describe(j));
+  value = static_cast<int>(v);
+}
+
+void Fields::ReadInto(const json& j, float& value) {
+  if (!j.is_number()) return Error("expected a number, got " + Describe(j));
+  value = j.get<float>();
+}
+
+void Fields::ReadInto(const json& j, std::string& value) {
+  if (!j.is_string()) return Error("expected a text, got " + Describe(j));
+  value = j.get<std::string>();
+}
+
+namespace {
+template <int N>
+bool Numbers(const json& j, float (&out)[N]) {
+  if (!j.is_array() || j.size() != N) return false;
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace
+
+void Fields::ReadInto(const json& j, glm::vec2& value) {
+  float v[2];
+  if (!Numbers(j, v)) return Error("expected [x, y], got " + Describe(j));
+  value = {v[0], v[1]};
+}
+
+void Fields::ReadInto(const json& j, glm::vec3& value) {
+  float v[3];
+  if (!Numbers(j, v)) return Error("expected [x, y, z], got " + Describe(j));
+  value = {v[0], v[1], v[2]};
+}
+
+void Fields::ReadInto(const json& j, glm::vec4& value) {
+  float v[4];
+  if (!Numbers(j, v)) return Error("expected [r, g, b, a] (or [x, y, z, w]), got " + Describe(j));
+  value = {v[0], v[1], v[2], v[3]};
+}
+
+void Fields::ReadInto(const json& j, glm::quat& value) {
+  float v[3];
+  if (!Numbers(j, v)) return Error("expected Euler angles in degrees [x, y, z], got " + Describe(j));
+  value = EulerDegrees({v[0], v[1], v[2]});
+}
+
+void Fields::ReadInto(const json& j, AnimationCurve& value) {
+  if (!j.is_array())
+    return Error("expected a list of keys [time, value] or [time, value, inTangent, outTangent], got " + Describe(j));
+  std::vector<CurveKey> keys;
+  for (size_t i = 0; i < j.size(); ++i) {
+    float four[4];
+    float two[2];
+    if (Numbers(j[i], four)) {
+      keys.push_back({four[0], four[1], four[2], four[3]});
+    } else if (Numbers(j[i], two)) {
+      keys.push_back({two[0], two[1], 0, 0});
+    } else {
+      return Error("key " + std::to_string(i) + ": expected [time, value] or [time, value, inTangent, outTangent], got " +
+                   Describe(j[i]));
+    }
+  }
+  value.SetKeys(std::move(keys));
+}
+
+void Fields::ReadObjectRef(const json& j, std::function<std::string(SceneObject*)> bind) {
+  if (j.is_null()) {
+    bind(nullptr);
+    return;
+  }
+  if (!j.is_string()) return Error("expected the path of an object in this file, or null, got " + Describe(j));
+  BuildContext* ctx = context;
+  std::string at = objectPath, where = QualifiedField(), path = j.get<std::string>();
+  ctx->deferred.push_back([ctx, at, where, path, bind = std::move(bind)] {
+    SceneObject* target = ctx->Resolve(path);
+    if (!target) return ctx->Issue(at, where, "no object at path \"" + path + "\" in this file");
+    std::string problem = bind(target);
+    if (!problem.empty()) ctx->Issue(at, where, problem + " at \"" + path + "\"");
+  });
+}
+
+void Fields::ReadInto(const json& j, BoundEvent& value) {
+  if (!j.is_array()) return Error("expected a list of {\"object\", \"component\", \"method\"}, got " + Describe(j));
+  for (size_t i = 0; i < j.size(); ++i) {
+    const json& call = j[i];
+    std::string base = field;
+    field = base + "[" + std::to_string(i) + "]";
+    if (!call.is_object() || !call.contains("object") || !call.contains("component") || !call.contains("method") ||
+        !call["object"].is_string() || !call["component"].is_string() || !call["method"].is_string() || call.size() != 3) {
+      Error("expected {\"object\": path, \"component\": type, \"method\": name}, got " + Describe(call));
+      field = base;
+      continue;
+    }
+    std::string component = call["component"], method = call["method"];
+    BoundEvent* event = &value;
+    ReadObjectRef(call["object"], [event, component, method](SceneObject* o) -> std::string {
+      for (auto& c : o->Components()) {
+        if (ComponentTypes::NameOf(typeid(*c)) != component) continue;
+        std::vector<std::pair<std::string, std::function<void()>>> found;
+        Fields collect(found);
+        c->Describe(collect);
+        for (auto& [name, fn] : found)
+          if (name == method) {
+            event->Subscribe(fn);
+            return {};
+          }
+        return "component " + component + " has no method \"" + method + "\" to bind";
+      }
+      return "expected an object with a " + component + " component";
+    });
+    field = base;
+  }
+}
+
+void Fields::ReadEnumName(const json& j, int& value, const std::vector<std::pair<int, std::string>>& table) {
+  if (j.is_number_integer()) {
+    int v = j.get<int>();
+    for (auto& [num, name] : table)
+      if (num == v) {
+        value = v;
+        return;
+      }
+  } else if (j.is_string()) {
+    for (auto& [num, name] : table)
+      if (name == j.get<std::string>()) {
+        value = num;
+        return;
+      }
+  }
+  std::string allowed;
+  for (auto& [num, name] : table) allowed += (allowed.empty() ? "" : ", ") + name;
+  Error("expected one of " + allowed + ", got " + Describe(j));
+}
+
+bool Fields::ReadArray(const json& j, size_t& count) {
+  if (!j.is_array()) {
+    Error("expected a list, got " + Describe(j));
+    return false;
+  }
+  count = j.size();
+  return true;
+}
+
+const json& Fields::Element(const json& j, size_t i) { return j[i]; }
+
+bool Fields::IsObject(const json& j) {
+  if (j.is_object()) return true;
+  Error("expected an object {...}, got " + Describe(j));
+  return false;
+}
+
+bool Fields::IsNull(const json& j) { return j.is_null(); }
+
+std::string Fields::AssetPath(const json& j, bool& ok) {
+  ok = j.is_string();
+  if (!ok) {
+    Error("expected a resource path, got " + Describe(j));
+    return {};
+  }
+  return j.get<std::string>();
+}
+
+void Fields::AssetError(const std::exception& e) {
+  if (auto* content = dynamic_cast<const ContentError*>(&e)) {
+    // The asset's own problems name its own file; say which field led there.
+    for (auto& issue : content->issues()) context->issues.push_back(issue);
+    Error("the asset it names could not be loaded (see above)");
+    return;
+  }
+  Error(e.what());
+}
+
+}  // namespace engine

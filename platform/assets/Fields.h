@@ -1,0 +1,131 @@
+#pragma once
+// The authored-field visitor. A component or data asset lists its fields once:
+//
+//   void Joystick::Describe(Fields& f) { f("Radius", Radius)("AppearAC", AppearAC); }
+//
+// and the same list drives loading from content, the content checker and the error messages.
+// Reading checks every value against the field's C++ type; members that name no field are errors,
+// so a misspelt field never silently keeps its default. References to objects and components are
+// paths in the same file and are bound once the whole file is built; assets are resource paths.
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/ContentError.h"
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Transform;
+class BuildContext;
+class DataAsset;
+
+/// An event that content binds to methods of components: a list of
+/// {"object": path, "component": type, "method": name}.
+class BoundEvent : public Event {};
+
+template <class T>
+concept Described = requires(T& t, Fields& f) {
+  t.Describe(f);
+};
+template <class T>
+concept ComponentType = std::is_base_of_v<Component, T>;
+template <class T>
+concept AssetType = requires(const std::string& path) {
+  T::LoadAsset(path);
+}
+|| std::is_base_of_v<DataAsset, T>;
+
+/// Names for an enumeration authored as text; declare `EnumNames(T)` next to the enumeration,
+/// returning pairs of value and name.
+template <class T>
+concept NamedEnum = std::is_enum_v<T> && requires(T t) {
+  EnumNames(t);
+};
+
+class Fields {
+ public:
+  /// Reads members of object (a JSON object) for the thing at objectPath named owner.
+  Fields(const nlohmann::json& object, BuildContext& context, std::string objectPath, std::string owner,
+         std::vector<std::string> reserved = {});
+  /// Lists the field names only.
+  explicit Fields(std::vector<std::string>& names);
+  /// Collects the bindable methods only.
+  explicit Fields(std::vector<std::pair<std::string, std::function<void()>>>& methods);
+  Fields(const Fields&) = delete;
+
+  template <class T>
+  Fields& operator()(const char* name, T& value) {
+    if (names) names->push_back(name);
+    if (!object) return *this;
+    const nlohmann::json* member = Member(name);
+    if (member) {
+      std::string saved = field;
+      field = field.empty() ? std::string(name) : field + "." + name;
+      Read(*member, value);
+      field = std::move(saved);
+    }
+    return *this;
+  }
+
+  /// A method content can bind a BoundEvent to.
+  Fields& Method(const char* name, std::function<void()> fn) {
+    if (methods) methods->emplace_back(name, std::move(fn));
+    return *this;
+  }
+
+  /// Reports members that no field consumed.
+  void Finish();
+  bool reading() const { return object != nullptr; }
+  /// Records an issue at the current field.
+  void Error(std::string message);
+
+ private:
+  const nlohmann::json* Member(const char* name);
+  static std::string Describe(const nlohmann::json& j);
+
+  template <class T>
+  void Read(const nlohmann::json& j, T& value);
+  void ReadInto(const nlohmann::json& j, bool& value);
+  void ReadInto(const nlohmann::json& j, int& value);
+  void ReadInto(const nlohmann::json& j, float& value);
+  void ReadInto(const nlohmann::json& j, std::string& value);
+  void ReadInto(const nlohmann::json& j, glm::vec2& value);
+  void ReadInto(const nlohmann::json& j, glm::vec3& value);
+  void ReadInto(const nlohmann::json& j, glm::vec4& value);
+  void ReadInto(const nlohmann::json& j, glm::quat& value);
+  void ReadInto(const nlohmann::json& j, AnimationCurve& value);
+  void ReadInto(const nlohmann::json& j, BoundEvent& value);
+  /// bind gets the resolved object (nullptr for a null reference) once the file is built and
+  /// returns what was wrong with it, or an empty text.
+  void ReadObjectRef(const nlohmann::json& j, std::function<std::string(SceneObject*)> bind);
+  std::string QualifiedField() const { return owner.empty() ? field : field.empty() ? owner : owner + "." + field; }
+  void ReadEnumName(const nlohmann::json& j, int& value, const std::vector<std::pair<int, std::string>>& names);
+  bool ReadArray(const nlohmann::json& j, size_t& count);
+  const nlohmann::json& Element(const nlohmann::json& j, size_t i);
+  bool IsObject(const nlohmann::json& j);
+  bool IsNull(const nlohmann::json& j);
+  std::string AssetPath(const nlohmann::json& j, bool& ok);
+  void AssetError(const std::exception& e);
+
+  const nlohmann::json* object = nullptr;
+  BuildContext* context = nullptr;
+  std::string objectPath, owner, field;
+  std::vector<std::string> consumed;
+  std::vector<std::string>* names = nullptr;
+  std::vector<std::pair<std::string, std::function<void()>>>* methods = nullptr;
+};
+
+}  // namespace engine
+
+#include "platform/assets/Content.h"
+#include "platform/assets/FieldsRead.inl"

@@ -1,0 +1,113 @@
+// Template half of Fields: how each kind of C++ field is read from content.
+#pragma once
+
+namespace engine {
+
+namespace Content {
+template <class T>
+const T* Load(const std::string& resourcePath);
+}
+
+class BuildContext {
+ public:
+  BuildContext(std::string file, std::vector<ContentIssue>& issues) : file(std::move(file)), issues(issues) {}
+  std::string file;
+  /// Top-level objects of the file: a scene's root objects, or a template's one root.
+  std::vector<SceneObject*> tops;
+  bool isTemplate = false;
+  std::vector<ContentIssue>& issues;
+  /// Bindings that wait until every object of the file exists.
+  std::vector<std::function<void()>> deferred;
+
+  /// The object a path names: in a scene the first name is a top-level object; in a template
+  /// "." is the root and other paths start below it.
+  SceneObject* Resolve(const std::string& path) const;
+  void Issue(std::string objectPath, std::string field, std::string message) {
+    issues.push_back({file, std::move(objectPath), std::move(field), std::move(message)});
+  }
+  void BindDeferred() {
+    auto list = std::move(deferred);
+    deferred.clear();
+    for (auto& bind : list) bind();
+  }
+};
+
+class DataAsset {
+ public:
+  virtual ~DataAsset() = default;
+  /// The authored fields of the asset.
+  virtual void Describe(Fields& /*fields*/) {}
+};
+
+/// The registered content name of a component type (the C++ name when unregistered).
+std::string ComponentTypeName(const std::type_info& type);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class T>
+void Fields::Read(const nlohmann::json& j, T& value) {
+  if constexpr (std::is_same_v<T, SceneObject*>) {
+    ReadObjectRef(j, [&value](SceneObject* o) {
+      value = o;
+      return std::string();
+    });
+  } else if constexpr (std::is_same_v<T, Transform*>) {
+    ReadObjectRef(j, [&value](SceneObject* o) {
+      value = o ? &o->transform : nullptr;
+      return std::string();
+    });
+  } else if constexpr (std::is_pointer_v<T> && ComponentType<std::remove_pointer_t<T>>) {
+    using C = std::remove_pointer_t<T>;
+    ReadObjectRef(j, [&value](SceneObject* o) {
+      value = o ? o->GetComponent<C>() : nullptr;
+      return o && !value ? "expected an object with a " + ComponentTypeName(typeid(C)) + " component" : std::string();
+    });
+  } else if constexpr (std::is_pointer_v<T> && AssetType<std::remove_const_t<std::remove_pointer_t<T>>>) {
+    using A = std::remove_const_t<std::remove_pointer_t<T>>;
+    if (IsNull(j)) {
+      value = nullptr;
+      return;
+    }
+    bool ok = false;
+    std::string path = AssetPath(j, ok);
+    if (!ok) return;
+    try {
+      value = Content::Load<A>(path);
+    } catch (const std::exception& e) {
+      AssetError(e);
+    }
+  } else if constexpr (NamedEnum<T>) {
+    std::vector<std::pair<int, std::string>> table;
+    for (auto& [v, n] : EnumNames(T{})) table.emplace_back(static_cast<int>(v), n);
+    int raw = static_cast<int>(value);
+    ReadEnumName(j, raw, table);
+    value = static_cast<T>(raw);
+  } else if constexpr (std::is_enum_v<T>) {
+    int raw = static_cast<int>(value);
+    ReadInto(j, raw);
+    value = static_cast<T>(raw);
+  } else if constexpr (IsVector<T>::value) {
+    size_t count = 0;
+    if (!ReadArray(j, count)) return;
+    value.clear();
+    value.resize(count);
+    std::string base = field;
+    for (size_t i = 0; i < count; ++i) {
+      field = base + "[" + std::to_string(i) + "]";
+      Read(Element(j, i), value[i]);
+    }
+    field = base;
+  } else if constexpr (Described<T> && !std::is_base_of_v<Component, T>) {
+    if (!IsObject(j)) return;
+    Fields nested(j, *context, objectPath, QualifiedField());
+    value.Describe(nested);
+    nested.Finish();
+  } else {
+    ReadInto(j, value);
+  }
+}
+
+}  // namespace engine

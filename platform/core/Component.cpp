@@ -1,0 +1,32 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Scene.h"
+#include "platform/routine/RoutineScheduler.h"
+
+namespace engine {
+
+void Component::SetEnabled(bool enable) {
+  if (isEnabled == enable) return;
+  isEnabled = enable;
+  if (!owner->activeInHierarchy()) return;
+  if (enable) {
+    std::vector<Component*> one{this};
+    owner->scene().Enliven(one);
+  } else {
+    owner->scene().Unliven(*this);
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!isActiveAndEnabled()) return {};
+  return RoutineScheduler::Get().Start(std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+  RoutineScheduler::Get().Stop(handle);
+  handle = {};
+}
+
+void Component::StopAllRoutines() { RoutineScheduler::Get().StopAll(*this); }
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Math helpers on glm shared by the engine and the game. y is up; the ground is the x-z plane.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+/// Unit vector along v, or the zero vector when v is shorter than 0.00001.
+glm::vec3 Normalized(glm::vec3 v);
+glm::vec2 Normalized(glm::vec2 v);
+
+/// Rotation whose forward (+z) points along direction, with world up kept as up where possible.
+/// A zero direction gives the identity.
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up = {0, 1, 0});
+
+/// Normalised linear interpolation along the shorter arc; t is clamped to 0..1.
+glm::quat Lerp(glm::quat a, glm::quat b, float t);
+
+/// Rotation from Euler angles in degrees, applied about z, then x, then y.
+glm::quat EulerDegrees(glm::vec3 degrees);
+
+/// The Euler angles in degrees (z, then x, then y order) of a rotation.
+glm::vec3 ToEulerDegrees(glm::quat q);
+
+/// v rotated by degrees about the vertical axis (positive turns +z towards +x).
+glm::vec3 RotateAboutY(glm::vec3 v, float degrees);
+
+/// Linear interpolation with t clamped to 0..1.
+float Lerp(float a, float b, float t);
+glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t);
+glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t);
+
+float Clamp(float v, float lo, float hi);
+float Clamp01(float v);
+int Clamp(int v, int lo, int hi);
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/routine/RoutineScheduler.h"
+
+namespace engine {
+
+namespace {
+bool PhaseOrder(const Component* a, const Component* b) {
+  if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+  return a->creationIndex() < b->creationIndex();
+}
+}  // namespace
+
+Scene::~Scene() { Clear(); }
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+  objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& object = *objects.back();
+  rootTransforms.push_back(&object.transform);
+  if (parent) object.transform.SetParent(parent, false);
+  return object;
+}
+
+void Scene::Register(Component& component) {
+  component.sequence = nextSequence++;
+  pending.push_back(&component);
+}
+
+void Scene::MergePending() {
+  if (pending.empty()) return;
+  std::erase(pending, nullptr);
+  std::sort(pending.begin(), pending.end(), PhaseOrder);
+  size_t middle = ordered.size();
+  ordered.insert(ordered.end(), pending.begin(), pending.end());
+  pending.clear();
+  std::inplace_merge(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(),
+                     [](const Component* a, const Component* b) {
+                       if (!a || !b) return false;
+                       return PhaseOrder(a, b);
+                     });
+}
+
+void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
+  out.push_back(&object);
+  for (Transform* child : object.transform.Children()) CollectSubtree(child->sceneObject(), out);
+}
+
+void Scene::Enliven(std::vector<Component*>& components) {
+  std::stable_sort(components.begin(), components.end(), PhaseOrder);
+  for (Component* c : components) {
+    if (c->destroyQueued || !c->owner->activeInHierarchy()) continue;
+    if (!c->awoken) {
+      c->awoken = true;
+      c->Awake();
+    }
+    if (c->isEnabled && !c->live && !c->destroyQueued && c->owner->activeInHierarchy()) {
+      c->live = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void Scene::Unliven(Component& c) {
+  if (!c.live) return;
+  c.live = false;
+  c.StopAllRoutines();
+  c.OnDisable();
+}
+
+void Scene::Unliven(SceneObject& object) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree)
+    for (size_t i = 0; i < o->components.size(); ++i) Unliven(*o->components[i]);
+}
+
+void Scene::Activate(SceneObject& root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  std::vector<Component*> components;
+  for (SceneObject* o : subtree)
+    if (o->activeInHierarchy())
+      for (auto& c : o->components) components.push_back(c.get());
+  Enliven(components);
+}
+
+void Scene::ActivateAll() {
+  std::vector<Component*> components;
+  for (auto& o : objects)
+    if (o->activeInHierarchy())
+      for (auto& c : o->components) components.push_back(c.get());
+  Enliven(components);
+}
+
+void Scene::HierarchyActivityChanged(SceneObject& object, bool wasActive) {
+  bool now = object.activeInHierarchy();
+  if (now == wasActive) return;
+  if (now)
+    Activate(object);
+  else
+    Unliven(object);
+}
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.destroyQueued) return;
+  bool wasActive = object.activeInHierarchy();
+  object.destroyQueued = true;
+  destroyQueue.push_back(&object);
+  if (wasActive) Unliven(object);
+}
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyQueued) return;
+  Unliven(component);
+  component.destroyQueued = true;
+  componentDestroyQueue.push_back(&component);
+}
+
+template <class Hook>
+void Scene::RunPhase(Hook hook) {
+  MergePending();
+  size_t count = ordered.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = ordered[i];
+    if (c && c->live && c->started) (c->*hook)();
+  }
+}
+
+void Scene::RunStarts() {
+  MergePending();
+  size_t count = ordered.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = ordered[i];
+    if (c && c->live && !c->started) {
+      c->started = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::RunUpdates() { RunPhase(&Component::Update); }
+void Scene::RunFixedUpdates() { RunPhase(&Component::FixedUpdate); }
+void Scene::RunLateUpdates() { RunPhase(&Component::LateUpdate); }
+
+void Scene::FlushDestroyed() {
+  if (destroyQueue.empty() && componentDestroyQueue.empty()) return;
+  // OnDestroy may destroy more; keep going until nothing is queued.
+  std::vector<SceneObject*> doomed;
+  std::vector<Component*> doomedComponents;
+  while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+    auto roots = std::move(destroyQueue);
+    destroyQueue.clear();
+    for (SceneObject* root : roots) {
+      std::vector<SceneObject*> subtree;
+      CollectSubtree(*root, subtree);
+      for (SceneObject* o : subtree) {
+        o->destroyQueued = true;
+        for (auto& c : o->components) {
+          c->destroyQueued = true;
+          if (c->awoken) c->OnDestroy();
+          doomedComponents.push_back(c.get());
+        }
+      }
+      doomed.push_back(root);
+    }
+    auto components = std::move(componentDestroyQueue);
+    componentDestroyQueue.clear();
+    for (Component* c : components) {
+      if (c->awoken) c->OnDestroy();
+      doomedComponents.push_back(c);
+    }
+  }
+  std::sort(doomedComponents.begin(), doomedComponents.end());
+  auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
+  std::erase_if(ordered, isDoomed);
+  std::erase_if(pending, isDoomed);
+  for (Component* c : doomedComponents) {
+    if (c->owner->destroyQueued) continue;  // goes with its object
+    auto& list = c->owner->components;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  for (SceneObject* root : doomed) {
+    auto& siblings = root->transform.Siblings();
+    std::erase(siblings, &root->transform);
+    root->transform.parentTR = nullptr;
+  }
+  std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued; });
+}
+
+void Scene::Clear() {
+  for (auto& o : objects)
+    for (auto& c : o->components) Unliven(*c);
+  for (auto& o : objects)
+    for (auto& c : o->components)
+      if (c->awoken && !c->destroyQueued) {
+        c->destroyQueued = true;
+        c->OnDestroy();
+      }
+  RoutineScheduler::Get().StopEverything();
+  ordered.clear();
+  pending.clear();
+  destroyQueue.clear();
+  componentDestroyQueue.clear();
+  rootTransforms.clear();
+  objects.clear();
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Transform* root : rootTransforms) {
+    if (root->sceneObject().name != first) continue;
+    if (slash == std::string_view::npos) return &root->sceneObject();
+    if (Transform* t = root->Find(path.substr(slash + 1))) return &t->sceneObject();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects)
+    if (o->tag == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The scene owns every object and runs the component lifecycle.
+//
+// Components are kept in one list ordered by (execution order, creation index); each phase walks
+// it front to back. Components added during a phase join the list at the start of the next phase,
+// and objects destroyed during a frame are removed at its end, so no phase walks a list that
+// changes under it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene() = default;
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// A new object at the root (or under parent), active, with no components.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// Queues the object and its descendants for destruction at the end of the frame; it is
+  /// deactivated at once.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+
+  /// Runs Awake and OnEnable for every component below root that is live but not yet awoken,
+  /// in execution order. Used after building objects whose components were added unawoken.
+  void Activate(SceneObject& root);
+  /// Activate for every root object together, so execution order holds across the whole scene.
+  void ActivateAll();
+
+  /// The first root object with that name, or a path of names below it.
+  SceneObject* Find(std::string_view path) const;
+  /// The first active object with that tag.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  const std::vector<Transform*>& Roots() const { return rootTransforms; }
+  size_t ObjectCount() const { return objects.size(); }
+
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedUpdates();
+  void RunLateUpdates();
+  /// Removes what was destroyed during the frame.
+  void FlushDestroyed();
+  /// Destroys everything (scene unload): OnDisable and OnDestroy for every awoken component.
+  void Clear();
+
+  /// Every live component in phase order (for systems that dispatch to components).
+  template <class F>
+  void ForEachLive(F&& fn) {
+    MergePending();
+    for (size_t i = 0; i < ordered.size(); ++i)
+      if (Component* c = ordered[i]; c && c->live) fn(*c);
+  }
+
+ private:
+  friend class SceneObject;
+  friend class Transform;
+  friend class Component;
+
+  void Register(Component& component);
+  void MergePending();
+  void HierarchyActivityChanged(SceneObject& object, bool wasActive);
+  void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
+  void Enliven(std::vector<Component*>& components);
+  void Unliven(SceneObject& object);
+  void Unliven(Component& component);
+  template <class Hook>
+  void RunPhase(Hook hook);
+
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  std::vector<Transform*> rootTransforms;
+  std::vector<Component*> ordered;
+  std::vector<Component*> pending;
+  std::vector<SceneObject*> destroyQueue;
+  std::vector<Component*> componentDestroyQueue;
+  long long nextSequence = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), owningScene(&scene) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform; t; t = t->parent())
+    if (!t->sceneObject().selfActive || t->sceneObject().destroyQueued) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (selfActive == active) return;
+  bool wasActive = activeInHierarchy();
+  selfActive = active;
+  owningScene->HierarchyActivityChanged(*this, wasActive);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component, int executionOrder) {
+  Component& c = AddComponentUnawoken(std::move(component), executionOrder);
+  if (activeInHierarchy()) {
+    std::vector<Component*> one{&c};
+    owningScene->Enliven(one);
+  }
+}
+
+Component& SceneObject::AddComponentUnawoken(std::unique_ptr<Component> component, int executionOrder) {
+  Component& c = *component;
+  c.owner = this;
+  c.order = executionOrder;
+  components.push_back(std::move(component));
+  owningScene->Register(c);
+  return c;
+}
+
+}  // namespace engine

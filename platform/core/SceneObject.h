@@ -1,0 +1,113 @@
+#pragma once
+// A node of the scene: name, tag, physics layer, active flag, a transform and its components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class SceneObject {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  /// Physics layer, 0 to 31.
+  int layer = 0;
+  Transform transform{*this};
+
+  Scene& scene() const { return *owningScene; }
+
+  bool activeSelf() const { return selfActive; }
+  /// Active in the scene: this object and all its ancestors are active.
+  bool activeInHierarchy() const;
+  /// Activating runs Awake (the first time) and OnEnable of the components that become live;
+  /// deactivating runs OnDisable and stops their routines.
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool destroyed() const { return destroyQueued; }
+
+  /// Adds a component; on a live object it gets Awake and OnEnable at once and Start before its
+  /// first Update.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Attach(std::move(component), ExecutionOrderOf<T>());
+    return ref;
+  }
+  /// Adds a component built elsewhere (the content loader); no hook runs until Activate.
+  Component& AddComponentUnawoken(std::unique_ptr<Component> component, int executionOrder);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// The first T on this object or below it, depth first; inactive objects are searched only when
+  /// includeInactive.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform.Children())
+      if (auto* t = child->sceneObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform; t; t = t->parent())
+      if (auto* c = t->sceneObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+  template <class T>
+  static int ExecutionOrderOf() {
+    if constexpr (requires { T::ExecutionOrder; })
+      return T::ExecutionOrder;
+    else
+      return 0;
+  }
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> component, int executionOrder);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform.Children()) child->sceneObject().CollectInChildren(out, includeInactive);
+  }
+
+  Scene* owningScene;
+  bool selfActive = true;
+  bool destroyQueued = false;
+  std::vector<std::unique_ptr<Component>> components;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace engine {
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation);
+  return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 m = localMatrix();
+  for (const Transform* p = parentTR; p; p = p->parentTR) m = p->localMatrix() * m;
+  return m;
+}
+
+glm::vec3 Transform::position() const {
+  if (!parentTR) return localPosition;
+  return glm::vec3(parentTR->localToWorld() * glm::vec4(localPosition, 1));
+}
+
+void Transform::SetPosition(glm::vec3 world) { localPosition = parentTR ? parentTR->InverseTransformPoint(world) : world; }
+
+glm::quat Transform::rotation() const {
+  glm::quat q = localRotation;
+  for (const Transform* p = parentTR; p; p = p->parentTR) q = p->localRotation * q;
+  return q;
+}
+
+void Transform::SetRotation(glm::quat world) {
+  localRotation = parentTR ? glm::normalize(glm::inverse(parentTR->rotation()) * world) : world;
+}
+
+void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
+  SetPosition(world);
+  SetRotation(worldRotation);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale;
+  for (const Transform* p = parentTR; p; p = p->parentTR) s *= p->localScale;
+  return s;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1)); }
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1));
+}
+
+std::vector<Transform*>& Transform::Siblings() const { return parentTR ? parentTR->children : owner->scene().rootTransforms; }
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  assert((!parent || !parent->IsChildOf(*this)) && "a transform cannot become its own descendant");
+  glm::vec3 worldPos = position();
+  glm::quat worldRot = rotation();
+  glm::vec3 worldScale = lossyScale();
+  bool wasActive = owner->activeInHierarchy();
+  auto& from = Siblings();
+  from.erase(std::find(from.begin(), from.end(), this));
+  parentTR = parent;
+  Siblings().push_back(this);
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    glm::vec3 parentScale = parentTR ? parentTR->lossyScale() : glm::vec3(1);
+    localScale = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+  }
+  owner->scene().HierarchyActivityChanged(*owner, wasActive);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parentTR)
+    if (t == &other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& s = Siblings();
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& s = Siblings();
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, const_cast<Transform*>(this));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    auto it = std::find_if(at->children.begin(), at->children.end(), [&](const Transform* c) { return c->owner->name == name; });
+    if (it == at->children.end()) return nullptr;
+    at = *it;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(at);
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent, and the object tree.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  glm::vec3 localPosition{0};
+  glm::quat localRotation{1, 0, 0, 0};
+  glm::vec3 localScale{1};
+
+  SceneObject& sceneObject() const { return *owner; }
+
+  /// World-space position, rotation and scale (scale ignores rotation skew).
+  glm::vec3 position() const;
+  void SetPosition(glm::vec3 world);
+  glm::quat rotation() const;
+  void SetRotation(glm::quat world);
+  glm::vec3 lossyScale() const;
+  void SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation);
+
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorld() const;
+  glm::vec3 TransformPoint(glm::vec3 local) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+  Transform* parent() const { return parentTR; }
+  /// Moves this transform under parent (nullptr: the scene root), appended as the last child.
+  /// keepWorld keeps the world pose; otherwise the local values stay and the world pose changes.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  bool IsChildOf(const Transform& other) const;
+
+  size_t childCount() const { return children.size(); }
+  Transform* GetChild(size_t index) const { return children[index]; }
+  const std::vector<Transform*>& Children() const { return children; }
+  /// Index of this transform among its parent's children (or among the scene roots).
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  /// Child by name, with "/" separating the names of a path below this transform.
+  Transform* Find(std::string_view path) const;
+
+ private:
+  friend class Scene;
+  std::vector<Transform*>& Siblings() const;
+
+  SceneObject* owner;
+  Transform* parentTR = nullptr;
+  std::vector<Transform*> children;
+};
+
+}  // namespace engine

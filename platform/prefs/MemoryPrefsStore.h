@@ -1,0 +1,29 @@
+#pragma once
+// A preference store that lives only in memory (tests, tools).
+#include <map>
+#include <variant>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace engine {
+
+class MemoryPrefsStore : public PrefsStore {
+ public:
+  using Value = std::variant<std::int32_t, std::string>;
+
+  std::int32_t GetInt(const std::string& key, std::int32_t defaultValue) const override;
+  void SetInt(const std::string& key, std::int32_t value) override;
+  std::string GetString(const std::string& key, const std::string& defaultValue) const override;
+  void SetString(const std::string& key, const std::string& value) override;
+  bool HasKey(const std::string& key) const override;
+  void DeleteKey(const std::string& key) override;
+  void Save() override {}
+  void Commit() override {}
+
+  const std::map<std::string, Value>& entries() const { return values; }
+
+ protected:
+  std::map<std::string, Value> values;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The process-wide scheduler of timed routines: slots, waits and the two resume points.
+#include <cstdint>
+#include <vector>
+
+#include "platform/routine/Routine.h"
+
+namespace engine {
+
+class RoutineScheduler {
+ public:
+  static RoutineScheduler& Get();
+
+  /// Takes routine, runs its first step and returns its handle (empty when it ended at once).
+  RoutineHandle Start(Routine routine, RoutineOwner* owner);
+  void Stop(RoutineHandle handle);
+  void StopAll(RoutineOwner& owner);
+  /// Stops every routine (scene unload, engine shutdown).
+  void StopEverything();
+  bool IsRunning(RoutineHandle handle) const;
+
+  /// Engine side, after every Update: frame, seconds and predicate waits.
+  void ResumeFrameWaits();
+  /// Engine side, after every FixedUpdate.
+  void ResumePhysicsWaits();
+
+  size_t RunningCount() const;
+
+ private:
+  friend struct WaitAwaiter;
+  friend struct Routine::promise_type;
+  friend struct Routine::ChildAwaiter;
+
+  struct Slot {
+    Routine::Handle root;
+    Routine::Handle leaf;  // the innermost routine, which is resumed
+    RoutineOwner* owner = nullptr;
+    std::uint32_t prevOwned = 0, nextOwned = 0;
+    std::uint32_t generation = 1;
+    WaitAwaiter::Kind wait = WaitAwaiter::Kind::NextFrame;
+    double until = 0;
+    long long frame = 0, tick = 0;
+    bool (*predicate)(void*) = nullptr;
+    void* context = nullptr;
+    bool inUse = false, running = false, finished = false, stopRequested = false;
+  };
+
+  void Resume(std::uint32_t slot);
+  void Release(std::uint32_t slot);
+  void Link(std::uint32_t slot, RoutineOwner* owner);
+  void Unlink(std::uint32_t slot);
+  bool Due(const Slot& s, bool physics) const;
+  void ResumeWhere(bool physics);
+
+  std::vector<Slot> slots;           // index 0 unused so that 0 means "none"
+  std::vector<std::uint32_t> free;   // released slot indices
+  std::vector<std::uint32_t> order;  // running slots in start order
+  long long physicsTicks = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/ui/PointerInput.h"
+
+namespace engine {
+
+namespace {
+std::vector<PointerInput> queued, handed;
+}
+
+void PointerQueue::Push(PointerInput input) { queued.push_back(input); }
+
+std::vector<PointerInput>& PointerQueue::Take() {
+  handed.clear();
+  handed.swap(queued);
+  return handed;
+}
+
+void PointerQueue::Clear() { queued.clear(); }
+
+}  // namespace engine
