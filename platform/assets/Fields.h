@@ -23,6 +23,11 @@
 
 namespace engine {
 
+namespace Content {
+template <class T>
+const T* Load(const std::string& resourcePath);
+}
+
 class Component;
 class SceneObject;
 class Transform;

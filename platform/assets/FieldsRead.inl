@@ -3,11 +3,6 @@
 
 namespace engine {
 
-namespace Content {
-template <class T>
-const T* Load(const std::string& resourcePath);
-}
-
 class BuildContext {
  public:
   BuildContext(std::string file, std::vector<ContentIssue>& issues) : file(std::move(file)), issues(issues) {}

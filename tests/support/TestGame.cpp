@@ -5,6 +5,7 @@
 #include <random>
 
 #include "game/GameComponents.h"
+#include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/ui/PointerInput.h"
@@ -37,6 +38,7 @@ TestGame::TestGame(TestGameOptions options) : opts(std::move(options)) {
   eo.assetsDir = opts.assetsDir;
   eo.dataDir = data;
   gameEngine = std::make_unique<engine::Engine>(eo);
+  engine::InstallSystems(*gameEngine);
 }
 
 TestGame::~TestGame() {

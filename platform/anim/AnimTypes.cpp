@@ -1,0 +1,7 @@
+#include "platform/anim/AnimationSystem.h"
+
+namespace engine {
+
+void RegisterAnimTypes() {}
+
+}  // namespace engine

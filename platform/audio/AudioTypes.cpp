@@ -1,0 +1,7 @@
+#include "platform/audio/AudioSystem.h"
+
+namespace engine {
+
+void RegisterAudioTypes() {}
+
+}  // namespace engine

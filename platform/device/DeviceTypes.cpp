@@ -1,0 +1,7 @@
+#include "platform/device/DeviceSystem.h"
+
+namespace engine {
+
+void RegisterDeviceTypes() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/render/RenderSystem.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {}
+
+}  // namespace engine

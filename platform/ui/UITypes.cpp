@@ -1,0 +1,7 @@
+#include "platform/ui/UISystem.h"
+
+namespace engine {
+
+void RegisterUITypes() {}
+
+}  // namespace engine
