@@ -1,0 +1,281 @@
+#include "platform/prefs/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// STRICT with an ANY column keeps each value's kind exactly: the text "5" stays a text.
+constexpr const char* CreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID";
+constexpr const char* UpsertRow =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* DeleteRow = "DELETE FROM prefs WHERE key = ?1";
+
+struct CloseConnection {
+  void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+}  // namespace
+
+fs::path SqlitePrefsStore::FileIn(const fs::path& dataDir) { return dataDir / FileName; }
+
+void SqlitePrefsStore::RemoveFiles(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path target = file;
+    target += suffix;
+    std::error_code error;
+    fs::remove(target, error);
+    if (error) throw PrefsError("the save file " + target.string() + " could not be deleted (" + error.message() + ")");
+  }
+}
+
+SqlitePrefsStore::SqlitePrefsStore(fs::path file) : path(std::move(file)) {
+  CreateFolder();
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (fs::exists(status)) {
+    if (!fs::is_regular_file(status))
+      throw PrefsError("the save file " + path.string() + " cannot be opened (it is not a regular file)");
+    Validate();
+  }
+  OpenForWriting();
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+  try {
+    Commit();
+  } catch (const PrefsError& e) {
+    std::cerr << e.what() << '\n';
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(remove);
+  // Closing the last connection checkpoints the log into the file.
+  if (sqlite3_close(db) != SQLITE_OK)
+    std::cerr << "the save file " << path.string() << " did not close cleanly (" << sqlite3_errmsg(db) << ")\n";
+}
+
+void SqlitePrefsStore::Check(sqlite3* connection, int resultCode, const char* doing) const {
+  if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) return;
+  std::string reason = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
+  switch (resultCode & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      Damaged(reason);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      throw PrefsError("the save file " + path.string() + " cannot be opened (" + reason + ")");
+    default:
+      throw PrefsError("the save file " + path.string() + " failed while " + doing + " (" + reason + ")");
+  }
+}
+
+void SqlitePrefsStore::Damaged(const std::string& reason) const {
+  throw PrefsError("the save file " + path.string() + " is damaged (" + reason + "); it was left as it is");
+}
+
+void SqlitePrefsStore::Exec(sqlite3* connection, const char* sql, const char* doing) const {
+  Check(connection, sqlite3_exec(connection, sql, nullptr, nullptr, nullptr), doing);
+}
+
+void SqlitePrefsStore::CreateFolder() const {
+  fs::path folder = path.parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    throw PrefsError("the save file " + path.string() + " cannot be opened (its folder could not be created: " +
+                     error.message() + ")");
+}
+
+void SqlitePrefsStore::Validate() {
+  sqlite3* raw = nullptr;
+  int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  Connection connection(raw);
+  Check(raw, opened, "opening it to read");
+
+  sqlite3_stmt* rawStatement = nullptr;
+  Check(raw, sqlite3_prepare_v2(raw, "PRAGMA integrity_check(1)", -1, &rawStatement, nullptr), "checking it");
+  Statement integrity(rawStatement);
+  int stepped = sqlite3_step(rawStatement);
+  Check(raw, stepped, "checking it");
+  if (stepped == SQLITE_ROW) {
+    std::string verdict = Text(rawStatement, 0);
+    if (verdict != "ok") Damaged("integrity check: " + verdict);
+  }
+  integrity.reset();
+
+  Check(raw, sqlite3_prepare_v2(raw, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &rawStatement, nullptr),
+        "reading its layout");
+  Statement columns(rawStatement);
+  std::vector<std::string> names;
+  bool keyIsPrimary = false;
+  while ((stepped = sqlite3_step(rawStatement)) == SQLITE_ROW) {
+    names.push_back(Text(rawStatement, 0));
+    if (names.back() == "key") keyIsPrimary = sqlite3_column_int(rawStatement, 1) == 1;
+  }
+  Check(raw, stepped, "reading its layout");
+  columns.reset();
+
+  if (names.empty()) {
+    // A database with nothing in it is a first run that ended before its first commit.
+    Check(raw, sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_schema", -1, &rawStatement, nullptr), "reading its layout");
+    Statement count(rawStatement);
+    Check(raw, sqlite3_step(rawStatement), "reading its layout");
+    if (sqlite3_column_int(rawStatement, 0) != 0) Damaged("it has tables but no preference table");
+    return;
+  }
+  if (names != std::vector<std::string>{"key", "value"} || !keyIsPrimary) {
+    std::string found;
+    for (const auto& name : names) found += (found.empty() ? "" : ", ") + name;
+    Damaged("its preference table has the columns " + found + " instead of key (primary) and value");
+  }
+  LoadValues(raw);
+}
+
+void SqlitePrefsStore::LoadValues(sqlite3* connection) {
+  sqlite3_stmt* raw = nullptr;
+  Check(connection, sqlite3_prepare_v2(connection, "SELECT key, value FROM prefs", -1, &raw, nullptr), "reading it");
+  Statement rows(raw);
+  int stepped;
+  while ((stepped = sqlite3_step(raw)) == SQLITE_ROW) {
+    if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) Damaged("a key is not a text");
+    std::string key = Text(raw, 0);
+    switch (sqlite3_column_type(raw, 1)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 number = sqlite3_column_int64(raw, 1);
+        if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+          Damaged("the key \"" + key + "\" holds an integer outside the 32-bit range");
+        values.SetInt(key, static_cast<std::int32_t>(number));
+        break;
+      }
+      case SQLITE_TEXT:
+        values.SetString(key, Text(raw, 1));
+        break;
+      default:
+        Damaged("the key \"" + key + "\" holds a value that is neither an integer nor a text");
+    }
+  }
+  Check(connection, stepped, "reading it");
+}
+
+void SqlitePrefsStore::OpenForWriting() {
+  int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Check(db, opened, "opening it to write");
+  sqlite3_commit_hook(db, CountCommit, this);
+
+  sqlite3_stmt* raw = nullptr;
+  Check(db, sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr), "switching on the write-ahead log");
+  Statement journal(raw);
+  Check(db, sqlite3_step(raw), "switching on the write-ahead log");
+  if (Text(raw, 0) != "wal")
+    throw PrefsError("the save file " + path.string() + " cannot use a write-ahead log (journal mode " + Text(raw, 0) + ")");
+  journal.reset();
+
+  Exec(db, "PRAGMA synchronous=NORMAL", "setting its sync mode");
+  Exec(db, CreateTable, "creating its table");
+  Check(db, sqlite3_prepare_v2(db, UpsertRow, -1, &upsert, nullptr), "preparing its writes");
+  Check(db, sqlite3_prepare_v2(db, DeleteRow, -1, &remove, nullptr), "preparing its writes");
+  commits = 0;
+}
+
+int SqlitePrefsStore::CountCommit(void* store) {
+  ++static_cast<SqlitePrefsStore*>(store)->commits;
+  return 0;  // zero lets the commit go ahead
+}
+
+std::int32_t SqlitePrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
+  return values.GetInt(key, defaultValue);
+}
+
+std::string SqlitePrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  return values.GetString(key, defaultValue);
+}
+
+bool SqlitePrefsStore::HasKey(const std::string& key) const { return values.HasKey(key); }
+
+void SqlitePrefsStore::SetInt(const std::string& key, std::int32_t value) { Queue(key, Value(value)); }
+
+void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) { Queue(key, Value(value)); }
+
+void SqlitePrefsStore::DeleteKey(const std::string& key) {
+  if (values.HasKey(key)) Queue(key, std::nullopt);
+}
+
+void SqlitePrefsStore::Queue(const std::string& key, std::optional<Value> value) {
+  if (value) {
+    auto it = values.entries().find(key);
+    if (it != values.entries().end() && it->second == *value) return;
+    if (const auto* number = std::get_if<std::int32_t>(&*value))
+      values.SetInt(key, *number);
+    else
+      values.SetString(key, std::get<std::string>(*value));
+  } else {
+    values.DeleteKey(key);
+  }
+  pending[key] = std::move(value);
+}
+
+void SqlitePrefsStore::Commit() {
+  if (!pending.empty()) WriteQueue("committing the frame's changes");
+}
+
+void SqlitePrefsStore::Save() {
+  if (!pending.empty()) WriteQueue("saving");
+  sqlite3_stmt* raw = nullptr;
+  Check(db, sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(FULL)", -1, &raw, nullptr), "saving");
+  Statement checkpoint(raw);
+  Check(db, sqlite3_step(raw), "saving");
+  if (sqlite3_column_int(raw, 0) != 0)
+    throw PrefsError("the save file " + path.string() + " could not be saved (another connection is using it)");
+}
+
+void SqlitePrefsStore::WriteQueue(const char* doing) {
+  Exec(db, "BEGIN IMMEDIATE", doing);
+  try {
+    for (const auto& [key, value] : pending) {
+      sqlite3_stmt* statement = value ? upsert : remove;
+      Check(db, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
+      if (value) {
+        if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+          Check(db, sqlite3_bind_int(statement, 2, *number), doing);
+        } else {
+          const std::string& text = std::get<std::string>(*value);
+          Check(db, sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), doing);
+        }
+      }
+      Check(db, sqlite3_step(statement), doing);
+      Check(db, sqlite3_reset(statement), doing);
+    }
+    Exec(db, "COMMIT", doing);
+  } catch (const PrefsError&) {
+    // The first failure is the one to report; the queue stays for the next commit.
+    sqlite3_reset(upsert);
+    sqlite3_reset(remove);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  pending.clear();
+}
+
+}  // namespace engine

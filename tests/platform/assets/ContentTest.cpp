@@ -1,0 +1,211 @@
+// Content: scenes and templates built from JSON, references, overrides, data assets, and the
+// precise message of every kind of broken content.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/Content.h"
+#include "platform/core/Scene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::Content::Provide;
+using nlohmann::json;
+
+class Tuning : public engine::DataAsset {
+ public:
+  int count = 0;
+  float speed = 1;
+  std::vector<std::string> keys;
+  void Describe(engine::Fields& f) override { f("count", count)("speed", speed)("keys", keys); }
+};
+
+class Target : public engine::Component {
+ public:
+  int hits = 0;
+  void Hit() { ++hits; }
+  void Describe(engine::Fields& f) override {
+    f.Method("Hit", [this] { Hit(); });
+  }
+};
+
+class Probe : public engine::Component {
+ public:
+  enum class Mode : std::int32_t { Calm = 0, Angry = 1 };
+  int number = 0;
+  float speed = 0;
+  bool flag = false;
+  std::string label;
+  glm::vec3 offset{0};
+  Mode mode = Mode::Calm;
+  engine::SceneObject* other = nullptr;
+  engine::Transform* otherTR = nullptr;
+  Target* target = nullptr;
+  const Tuning* tuning = nullptr;
+  std::vector<int> list;
+  engine::BoundEvent onPoke;
+  int awakeSawTarget = -1;
+  void Awake() override { awakeSawTarget = target != nullptr; }
+  void Describe(engine::Fields& f) override {
+    f("number", number)("speed", speed)("flag", flag)("label", label)("offset", offset)("mode", mode)("other", other)(
+        "otherTR", otherTR)("target", target)("tuning", tuning)("list", list)("onPoke", onPoke);
+  }
+};
+
+std::array<std::pair<Probe::Mode, const char*>, 2> EnumNames(Probe::Mode) {
+  return {{{Probe::Mode::Calm, "Calm"}, {Probe::Mode::Angry, "Angry"}}};
+}
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ComponentTypes::Register<Probe>("Probe");
+    engine::ComponentTypes::Register<Target>("Target");
+    engine::DataAssetTypes::Register<Tuning>("Tuning");
+    Provide("Data/Tuning", {{"type", "Tuning"}, {"count", 3}, {"speed", 2.5}, {"keys", {"A", "B"}}});
+    Provide("Prefabs/Thing", json::parse(R"({"root": {"name": "Thing", "components": [{"type": "Probe", "number": 1,
+        "target": "Core"}], "children": [{"name": "Core", "position": [0, 1, 0], "components": [{"type": "Target"}]}]}})"));
+  }
+  test::TestGame game;
+
+  Probe& ProbeAt(const std::string& path) {
+    engine::SceneObject* o = game.scene().Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o->GetComponent<Probe>();
+  }
+};
+
+TEST_F(ContentTest, SceneFieldsReferencesAndAssetsAreBound) {
+  game.Load(R"({"objects": [
+    {"name": "A", "tag": "Player", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Probe", "number": 7, "speed": 1.5, "flag": true, "label": "hi", "offset": [1, 0, 0],
+                     "mode": "Angry", "other": "B/C", "otherTR": "B", "target": "B/C", "tuning": "Data/Tuning",
+                     "list": [1, 2, 3], "onPoke": [{"object": "B/C", "component": "Target", "method": "Hit"}]}]},
+    {"name": "B", "active": false, "children": [{"name": "C", "components": [{"type": "Target"}]}]}
+  ]})");
+  Probe& p = ProbeAt("A");
+  EXPECT_EQ(p.number, 7);
+  EXPECT_FLOAT_EQ(p.speed, 1.5f);
+  EXPECT_TRUE(p.flag);
+  EXPECT_EQ(p.label, "hi");
+  EXPECT_EQ(p.mode, Probe::Mode::Angry);
+  EXPECT_EQ(p.other, game.scene().Find("B/C"));
+  EXPECT_EQ(p.otherTR, &game.scene().Find("B")->transform);
+  ASSERT_NE(p.tuning, nullptr);
+  EXPECT_EQ(p.tuning->count, 3);
+  EXPECT_EQ(p.tuning->keys, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(p.list, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p.awakeSawTarget, 1) << "references are bound before any Awake";
+  EXPECT_EQ(p.sceneObject().layer, 8);
+  EXPECT_NEAR(p.transform().forward().x, 1, 1e-5);
+  EXPECT_FALSE(game.scene().Find("B")->activeSelf());
+  p.onPoke.Raise();
+  EXPECT_EQ(p.target->hits, 1);
+}
+
+TEST_F(ContentTest, TemplateInstancesTakeOverridesAndKeepTheirOwnReferences) {
+  game.Load(R"({"objects": [
+    {"template": "Prefabs/Thing", "name": "First", "position": [5, 0, 0]},
+    {"template": "Prefabs/Thing", "name": "Second", "overrides": {
+        ".": {"components": {"Probe": {"number": 9, "other": "First"}}},
+        "Core": {"active": false}}}
+  ]})");
+  Probe& first = ProbeAt("First");
+  Probe& second = ProbeAt("Second");
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(second.number, 9);
+  EXPECT_EQ(first.target->sceneObject().transform.parent(), &first.transform()) << "template paths resolve in the instance";
+  EXPECT_EQ(second.other, &first.sceneObject()) << "an override's path resolves in the file that wrote it";
+  EXPECT_NEAR(game.scene().Find("First/Core")->transform.position().x, 5, 1e-5);
+  EXPECT_FALSE(game.scene().Find("Second/Core")->activeSelf());
+}
+
+TEST_F(ContentTest, InstantiatePlacesATemplateAndAwakesIt) {
+  game.Load(R"({"objects": [{"name": "Holder"}]})");
+  const auto* thing = engine::Content::Load<engine::ObjectTemplate>("Prefabs/Thing");
+  auto& made = engine::Instantiate(*thing, {0, 0, 4}, glm::quat(1, 0, 0, 0), &game.scene().Find("Holder")->transform);
+  EXPECT_EQ(made.transform.parent(), &game.scene().Find("Holder")->transform);
+  EXPECT_NEAR(made.transform.position().z, 4, 1e-5);
+  EXPECT_EQ(made.GetComponent<Probe>()->awakeSawTarget, 1);
+}
+
+TEST_F(ContentTest, BrokenContentGivesAPreciseMessage) {
+  Provide("Prefabs/Broken", json::parse(R"({"root": {"name": "X", "components": [{"type": "Probe", "number": "two"}]}})"));
+  Provide("Data/Wrong", {{"type", "Tuning"}, {"count", 1.5}});
+  Provide("Data/Misspelt", {{"type", "Tuning"}, {"cuont", 1}});
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::string message;
+  };
+  const std::string file = "assets/Scenes/test fixture ";
+  const std::vector<Case> cases = {
+      {"wrong kind of value", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": "fast"}]}]})",
+       "object \"A\": field \"Probe.speed\": expected a number, got \"fast\""},
+      {"misspelt field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbr": 1}]}]})",
+       "object \"A\": field \"Probe.numbr\": unknown field (Probe has no field of that name)"},
+      {"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+       "object \"A/B\": field \"components[0]\": unknown component type \"Nope\""},
+      {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Z/Y"}]}]})",
+       "object \"A\": field \"Probe.other\": no object at path \"Z/Y\" in this file"},
+      {"reference without the component", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A"}]}]})",
+       "object \"A\": field \"Probe.target\": expected an object with a Target component at \"A\""},
+      {"bad enum name", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mode": "Sleepy"}]}]})",
+       "object \"A\": field \"Probe.mode\": expected one of Calm, Angry, got \"Sleepy\""},
+      {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+       "object \"A\": field \"position\": expected [x, y, z], got [1,2]"},
+      {"bad list element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": [1, "x"]}]}]})",
+       "object \"A\": field \"Probe.list[1]\": expected a whole number, got \"x\""},
+      {"layer out of range", R"({"objects": [{"name": "A", "layer": 40}]})",
+       "object \"A\": field \"layer\": expected a physics layer from 0 to 31, got 40"},
+      {"nameless object", R"({"objects": [{"tag": "x"}]})", "field \"name\": every object needs a \"name\" text"},
+      {"missing template", R"({"objects": [{"template": "Prefabs/Nowhere"}]})",
+       "assets/Prefabs/Nowhere.json: no such file (resource path \"Prefabs/Nowhere\")"},
+      {"broken template", R"({"objects": [{"template": "Prefabs/Broken"}]})",
+       "assets/Prefabs/Broken.json: object \"X\": field \"Probe.number\": expected a whole number, got \"two\""},
+      {"bad override path", R"({"objects": [{"template": "Prefabs/Thing", "overrides": {"Nope": {"active": false}}}]})",
+       "object \"Thing\": field \"overrides\": the template has no object at \"Nope\""},
+      {"asset of the wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tuning": "Data/Wrong"}]}]})",
+       "assets/Data/Wrong.json: field \"Tuning.count\": expected a whole number, got 1.5"},
+      {"misspelt asset field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tuning": "Data/Misspelt"}]}]})",
+       "assets/Data/Misspelt.json: field \"Tuning.cuont\": unknown field (Tuning has no field of that name)"},
+      {"unbindable method",
+       R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Probe", "onPoke": [{"object": "A", "component": "Target", "method": "Miss"}]}]}]})",
+       "object \"A\": field \"Probe.onPoke[0]\": component Target has no method \"Miss\" to bind at \"A\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      game.Load(c.scene);
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << "got: " << e.what();
+      EXPECT_EQ(e.issues().front().file.rfind("assets/", 0), 0u) << "every message names its file";
+    }
+    EXPECT_EQ(game.scene().ObjectCount(), 0u) << "a failed load leaves nothing behind";
+  }
+}
+
+TEST_F(ContentTest, InvalidJsonNamesTheFileAndPlace) {
+  // A real file on disk: the assets folder of a fixture tree.
+  auto dir = test::TempDir("zedfield-assets");
+  std::filesystem::create_directories(dir / "Scenes");
+  std::ofstream(dir / "Scenes" / "Bad.json") << "{\"objects\": [ {\"name\": \"A\" ";
+  engine::Content::Open(dir);
+  try {
+    game.Load("Scenes/Bad");
+    ADD_FAILURE() << "loaded without an error";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("assets/Scenes/Bad.json: not valid JSON"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ContentTest, ResourcePathsCannotLeaveTheAssetsFolder) {
+  EXPECT_THROW(engine::Content::Json("../secret"), engine::ContentError);
+  EXPECT_THROW(engine::Content::Json("/etc/passwd"), engine::ContentError);
+}
+
+}  // namespace
