@@ -1,0 +1,100 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "game/GameComponents.h"
+#include "platform/PlatformTypes.h"
+#include "platform/assets/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/SqlitePrefsStore.h"
+
+namespace app {
+
+namespace {
+
+int CheckContent() {
+  engine::Content::Open(engine::Content::DefaultAssetsDir());
+  auto issues = engine::Content::CheckAll();
+  for (auto& issue : issues) std::fprintf(stderr, "%s\n", issue.Text().c_str());
+  if (issues.empty())
+    std::puts("content: no problems found");
+  else
+    std::fprintf(stderr, "content: %zu problem(s)\n", issues.size());
+  engine::Content::Close();
+  return issues.empty() ? 0 : 1;
+}
+
+// A fresh start keeps the old save beside the new one: nothing the player had is ever deleted.
+void MoveSaveAside(const std::filesystem::path& dataDir) {
+  auto file = engine::SqlitePrefsStore::FileIn(dataDir);
+  if (!std::filesystem::exists(file)) return;
+  std::string stamp = std::to_string(std::time(nullptr));
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::path from = file.string() + suffix;
+    if (std::filesystem::exists(from)) std::filesystem::rename(from, file.string() + ".reset-" + stamp + suffix);
+  }
+  std::printf("zedfield: started a fresh save; the old one is %s.reset-%s\n", file.string().c_str(), stamp.c_str());
+}
+
+std::uint64_t SeedFrom(const Options& options) {
+  if (options.seed) return options.seed;
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+bool Done(const Options& options, long long frames) {
+  if (options.frames && frames >= options.frames) return true;
+  return options.seconds > 0 && engine::Time::time() >= options.seconds;
+}
+
+int Play(const Options& options) {
+  std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  std::filesystem::create_directories(dataDir);
+  if (options.reset) MoveSaveAside(dataDir);
+  engine::SqlitePrefsStore store(engine::SqlitePrefsStore::FileIn(dataDir));
+  engine::PrefsStore::Install(&store);
+
+  engine::EngineOptions eo;
+  eo.headless = options.headless;
+  eo.seed = SeedFrom(options);
+  eo.dataDir = dataDir;
+  engine::Engine engine(eo);
+  engine::InstallSystems(engine);
+  engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
+
+  long long frames = 0;
+  while (!Done(options, frames)) {
+    engine.Step();
+    ++frames;
+  }
+  store.Save();
+  engine::PrefsStore::Install(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zedfield";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/zedfield";
+  return std::filesystem::current_path() / "zedfield-data";
+}
+
+int Run(const Options& options) {
+  game::RegisterContentTypes();
+  if (options.checkContent) return CheckContent();
+  try {
+    return Play(options);
+  } catch (const engine::PrefsError& e) {
+    std::fprintf(stderr, "zedfield: %s\n", e.what());
+    return 2;
+  } catch (const engine::ContentError& e) {
+    std::fprintf(stderr, "zedfield: the game's content has problems:\n%s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace app

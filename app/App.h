@@ -1,0 +1,27 @@
+#pragma once
+// Running the game from the command line's choices.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  long long frames = 0;  // 0: no limit
+  double seconds = 0;    // 0: no limit
+  std::filesystem::path dataDir;
+  bool reset = false;
+  std::uint64_t seed = 0;  // 0: from the clock
+  std::string scene;
+  std::filesystem::path screenshot;
+  bool checkContent = false;
+};
+
+/// Runs the game (or the content check) and returns the process exit code.
+int Run(const Options& options);
+
+/// $XDG_DATA_HOME/zedfield, else ~/.local/share/zedfield.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app
