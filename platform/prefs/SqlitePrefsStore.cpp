@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -56,9 +57,29 @@ SqlitePrefsStore::SqlitePrefsStore(fs::path file) : path(std::move(file)) {
   if (fs::exists(status)) {
     if (!fs::is_regular_file(status))
       throw PrefsError("the save file " + path.string() + " cannot be opened (it is not a regular file)");
-    Validate();
+    // Reading a file in write-ahead-log mode makes SQLite create its log files; a file that fails
+    // the checks is left exactly as it was found, without them.
+    std::vector<fs::path> created;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      fs::path side = path;
+      side += suffix;
+      if (!fs::exists(side, error)) created.push_back(side);
+    }
+    try {
+      Validate();
+    } catch (const PrefsError&) {
+      for (const auto& side : created) fs::remove(side, error);
+      throw;
+    }
   }
-  OpenForWriting();
+  try {
+    OpenForWriting();
+  } catch (const PrefsError&) {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    sqlite3_close_v2(db);
+    throw;
+  }
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
@@ -104,8 +125,8 @@ void SqlitePrefsStore::CreateFolder() const {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error)
-    throw PrefsError("the save file " + path.string() + " cannot be opened (its folder could not be created: " +
-                     error.message() + ")");
+    throw PrefsError("the save file " + path.string() + " cannot be opened (its folder could not be created: " + error.message() +
+                     ")");
 }
 
 void SqlitePrefsStore::Validate() {
@@ -121,7 +142,13 @@ void SqlitePrefsStore::Validate() {
   Check(raw, stepped, "checking it");
   if (stepped == SQLITE_ROW) {
     std::string verdict = Text(rawStatement, 0);
-    if (verdict != "ok") Damaged("integrity check: " + verdict);
+    if (verdict != "ok") {
+      // The report opens with a header line; the message keeps to one line.
+      constexpr std::string_view header = "*** in database main ***\n";
+      if (verdict.starts_with(header)) verdict.erase(0, header.size());
+      std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+      Damaged("integrity check: " + verdict);
+    }
   }
   integrity.reset();
 
