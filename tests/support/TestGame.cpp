@@ -3,12 +3,14 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 
 #include "game/GameComponents.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/RectTransform.h"
 
 namespace test {
 
@@ -79,5 +81,15 @@ bool TestGame::RunUntil(const std::function<bool()>& predicate, float timeoutSec
 void TestGame::PointerDown(float x, float y) { engine::PointerQueue::Push({engine::PointerInput::Kind::Down, {x, y}}); }
 void TestGame::PointerMove(float x, float y) { engine::PointerQueue::Push({engine::PointerInput::Kind::Move, {x, y}}); }
 void TestGame::PointerUp(float x, float y) { engine::PointerQueue::Push({engine::PointerInput::Kind::Up, {x, y}}); }
+
+void TestGame::Tap(const std::string& objectPath) {
+  engine::SceneObject* object = scene().Find(objectPath);
+  if (!object) throw std::runtime_error("Tap: no object at \"" + objectPath + "\"");
+  const auto* rect = object->GetComponent<engine::RectTransform>();
+  if (!rect) throw std::runtime_error("Tap: \"" + objectPath + "\" has no RectTransform");
+  glm::vec2 centre = rect->ScreenRect().center();
+  PointerDown(centre.x, centre.y);
+  PointerUp(centre.x, centre.y);
+}
 
 }  // namespace test
