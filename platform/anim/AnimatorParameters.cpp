@@ -1,0 +1,69 @@
+#include "platform/anim/AnimatorParameters.h"
+
+#include "platform/core/Time.h"
+
+namespace engine {
+
+const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
+  for (const Entry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) {
+  for (Entry& e : entries)
+    if (e.name == name) return e;
+  entries.push_back({std::string(name)});
+  return entries.back();
+}
+
+void AnimatorParameters::SetFloat(std::string_view name, float value) { Get(name).floatValue = value; }
+
+float AnimatorParameters::GetFloat(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e ? e->floatValue : 0.0f;
+}
+
+void AnimatorParameters::SetInteger(std::string_view name, int value) { Get(name).intValue = value; }
+
+int AnimatorParameters::GetInteger(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e ? e->intValue : 0;
+}
+
+void AnimatorParameters::SetBool(std::string_view name, bool value) { Get(name).boolValue = value; }
+
+bool AnimatorParameters::GetBool(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e && e->boolValue;
+}
+
+void AnimatorParameters::SetTrigger(std::string_view name) {
+  Entry& e = Get(name);
+  e.triggerSet = true;
+  ++e.fired;
+  if (recent.size() == RecentLimit) recent.erase(recent.begin());
+  recent.push_back({e.name, Time::frameCount()});
+}
+
+void AnimatorParameters::ResetTrigger(std::string_view name) {
+  if (Find(name)) Get(name).triggerSet = false;
+}
+
+bool AnimatorParameters::IsTriggerSet(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e && e->triggerSet;
+}
+
+bool AnimatorParameters::ConsumeTrigger(std::string_view name) {
+  if (!IsTriggerSet(name)) return false;
+  Get(name).triggerSet = false;
+  return true;
+}
+
+int AnimatorParameters::TriggerCount(std::string_view name) const {
+  const Entry* e = Find(name);
+  return e ? e->fired : 0;
+}
+
+}  // namespace engine

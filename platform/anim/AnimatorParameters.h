@@ -1,0 +1,56 @@
+#pragma once
+// The named parameters of an animator: floats, integers, bools and triggers. A name that was never
+// set reads as 0 (false); setting it creates it. A trigger stays set until the rig consumes it or
+// it is reset, and every firing is recorded so that tests and headless tools can see what fired.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct FiredTrigger {
+  std::string name;
+  long long frame = 0;
+};
+
+class AnimatorParameters {
+ public:
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+
+  /// Sets the trigger and records the firing.
+  void SetTrigger(std::string_view name);
+  /// Clears the trigger without it having acted.
+  void ResetTrigger(std::string_view name);
+  /// Whether the trigger is set and not yet consumed.
+  bool IsTriggerSet(std::string_view name) const;
+  /// Clears the trigger; true when it was set.
+  bool ConsumeTrigger(std::string_view name);
+
+  /// How many times the trigger was fired since the animator was created.
+  int TriggerCount(std::string_view name) const;
+  /// The most recent firings, oldest first (at most RecentLimit).
+  const std::vector<FiredTrigger>& firedTriggers() const { return recent; }
+  static constexpr size_t RecentLimit = 64;
+
+ private:
+  struct Entry {
+    std::string name;
+    float floatValue = 0;
+    int intValue = 0;
+    bool boolValue = false;
+    bool triggerSet = false;
+    int fired = 0;
+  };
+  const Entry* Find(std::string_view name) const;
+  Entry& Get(std::string_view name);
+
+  std::vector<Entry> entries;
+  std::vector<FiredTrigger> recent;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "platform/physics/TriggerTracker.h"
+
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsRecords.h"
+
+namespace engine {
+
+namespace {
+
+/// The collider of one side of a manifold: the object's own collider, or for a body the shape
+/// that made the points.
+ColliderRecord* SideCollider(const btCollisionObject* object, int childIndex) {
+  if (!(object->getUserIndex2() & ObjectIsBody)) return static_cast<ColliderRecord*>(object->getUserPointer());
+  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
+  if (body->shapes.empty()) return nullptr;
+  if (!body->compound) return body->shapes.front();
+  if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
+  return body->shapes[static_cast<size_t>(childIndex)];
+}
+
+}  // namespace
+
+void TriggerTracker::Collect(btCollisionDispatcher& dispatcher) {
+  current.clear();
+  int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* object0 = manifold->getBody0();
+    const btCollisionObject* object1 = manifold->getBody1();
+    if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) continue;
+    int points = manifold->getNumContacts();
+    int touching = -1;
+    for (int p = 0; p < points && touching < 0; ++p)
+      if (manifold->getContactPoint(p).getDistance() <= 0) touching = p;
+    if (touching >= 0) {
+      const btManifoldPoint& point = manifold->getContactPoint(touching);
+      ColliderRecord* a = SideCollider(object0, point.m_index0);
+      ColliderRecord* b = SideCollider(object1, point.m_index1);
+      if (a && b && a != b) {
+        if (a->serial > b->serial) std::swap(a, b);
+        current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
+      }
+    }
+    manifold->clearManifold();
+  }
+  std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                current.end());
+}
+
+bool TriggerTracker::Alive(const Pair& pair) {
+  return pair.a->serial == std::uint32_t(pair.key >> 32) && pair.b->serial == std::uint32_t(pair.key) && pair.a->component &&
+         pair.b->component;
+}
+
+bool TriggerTracker::Touching(const Pair& pair) {
+  return Alive(pair) && !Physics::GetIgnoreLayerCollision(pair.a->layer, pair.b->layer);
+}
+
+void TriggerTracker::Dispatch() {
+  calls.clear();
+  // Exits: pairs of the previous step that are not overlapping now and whose colliders and layers
+  // still stand; a pair that lost a collider or its layers goes silently.
+  auto now = current.begin();
+  for (const Pair& before : previous) {
+    while (now != current.end() && now->key < before.key) ++now;
+    if (now != current.end() && now->key == before.key) continue;
+    if (Touching(before)) calls.push_back({before, false});
+  }
+  auto then = previous.begin();
+  for (const Pair& pair : current) {
+    while (then != previous.end() && then->key < pair.key) ++then;
+    if (then != previous.end() && then->key == pair.key) continue;
+    calls.push_back({pair, true});
+  }
+  previous.swap(current);
+  current.clear();
+  for (const Call& call : calls) Deliver(call);
+}
+
+void TriggerTracker::Deliver(const Call& call) {
+  for (int side = 0; side < 2; ++side) {
+    ColliderRecord* self = side == 0 ? call.pair.a : call.pair.b;
+    ColliderRecord* other = side == 0 ? call.pair.b : call.pair.a;
+    if (!Touching(call.pair)) return;
+    SceneObject& object = self->component->sceneObject();
+    // A handler may add components to the object; those wait for the next step.
+    size_t count = object.Components().size();
+    for (size_t i = 0; i < count; ++i) {
+      if (!Touching(call.pair)) return;
+      Component* component = object.Components()[i].get();
+      if (!component->isActiveAndEnabled()) continue;
+      if (call.enter)
+        component->OnTriggerEnter(*other->component);
+      else
+        component->OnTriggerExit(*other->component);
+    }
+  }
+}
+
+void TriggerTracker::Clear() {
+  previous.clear();
+  current.clear();
+  calls.clear();
+}
+
+}  // namespace engine
