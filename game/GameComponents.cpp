@@ -1,10 +1,25 @@
 #include "game/GameComponents.h"
 
+#include "extra/UI/Button/ButtonExtra.h"
+#include "game/flow/CameraMove.h"
+#include "game/flow/Cover.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/data/DataTypes.h"
+#include "game/ui/Joystick.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
 namespace game {
 
-void RegisterContentTypes() { engine::RegisterPlatformTypes(); }
+void RegisterContentTypes() {
+  engine::RegisterPlatformTypes();
+  Data::RegisterDataTypes();
+  using engine::ComponentTypes;
+  ComponentTypes::Register<Extra::UI::Button::ButtonExtra>("ButtonExtra");
+  ComponentTypes::Register<GameManager>("GameManager");
+  ComponentTypes::Register<CameraMove>("CameraMove");
+  ComponentTypes::Register<Cover>("Cover");
+  ComponentTypes::Register<Joystick>("Joystick");
+}
 
 }  // namespace game

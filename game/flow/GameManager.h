@@ -36,6 +36,7 @@ class GameManager : public engine::Component {
 
   /// Start-up at creation: frame rate, version, level, settings, SDKs, game-start event.
   void Awake() override;
+  void OnDestroy() override;
   /// First frame: starts the attribution SDK.
   void Start() override;
   void Describe(engine::Fields& f) override;

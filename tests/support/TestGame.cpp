@@ -1,14 +1,19 @@
 #include "tests/support/TestGame.h"
 
 #include <atomic>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
 
 #include "game/GameComponents.h"
+#include "game/flow/GameManager.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
+#include "platform/core/Screen.h"
+#include "platform/device/LocalSdks.h"
 #include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
 
@@ -30,7 +35,13 @@ TestGame::TestGame(TestGameOptions options) : opts(std::move(options)) {
     data = TempDir("zedfield-test");
     ownsData = true;
   }
-  store = std::make_unique<engine::MemoryPrefsStore>();
+  // Each game starts as a fresh process would: a phone-sized screen and no game state left over.
+  engine::Screen::SetSize(1080, 1920);
+  game::GameManager::ResetStatics();
+  if (opts.memoryStore)
+    store = std::make_unique<engine::MemoryPrefsStore>();
+  else
+    store = std::make_unique<engine::SqlitePrefsStore>(engine::SqlitePrefsStore::FileIn(data));
   engine::PrefsStore::Install(store.get());
   engine::PointerQueue::Clear();
   engine::EngineOptions eo;
@@ -90,6 +101,20 @@ void TestGame::Tap(const std::string& objectPath) {
   glm::vec2 centre = rect->ScreenRect().center();
   PointerDown(centre.x, centre.y);
   PointerUp(centre.x, centre.y);
+}
+
+std::vector<nlohmann::json> TestGame::Events() const {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(data / engine::LocalSdks::EventFileName);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+std::vector<std::string> TestGame::EventCalls() const {
+  std::vector<std::string> calls;
+  for (const auto& e : Events()) calls.push_back(e.at("sdk").get<std::string>() + "." + e.at("call").get<std::string>());
+  return calls;
 }
 
 }  // namespace test

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefsStore.h"
@@ -47,6 +49,11 @@ class TestGame {
   void PointerUp(float x, float y);
   /// A tap (down and up) at the centre of the named UI object (a scene path).
   void Tap(const std::string& objectPath);
+
+  /// The SDK calls recorded so far in the data directory's event file, one JSON object per line.
+  std::vector<nlohmann::json> Events() const;
+  /// The same, each as "sdk.call" (for checking the order of calls).
+  std::vector<std::string> EventCalls() const;
 
  private:
   TestGameOptions opts;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/assets/Content.h"
+#include "platform/ui/Sprite.h"
 
 namespace Data {
 
@@ -22,7 +23,7 @@ class GameData : public engine::DataAsset {
   int StartBrainsAmount = 0;
   int StartCoinsAmount = 0;
   /// Price label icons, indexed by Currency.
-  std::vector<std::string> CurrencySprites;
+  std::vector<const engine::Sprite*> CurrencySprites;
   const engine::ObjectTemplate* HumanTemplate = nullptr;
   /// Preference keys deleted when a level is completed.
   std::vector<std::string> KeysToDelete;
