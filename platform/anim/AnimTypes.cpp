@@ -1,7 +1,9 @@
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/Content.h"
 
 namespace engine {
 
-void RegisterAnimTypes() {}
+void RegisterAnimTypes() { ComponentTypes::Register<Animator>("Animator"); }
 
 }  // namespace engine
