@@ -86,12 +86,18 @@ bool OpenALBackend::State::Open() {
   }
   if (!device) return false;
   const ALCint loopbackAttributes[] = {
-      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, loopbackRate, 0};
-  context = alcCreateContext(device, output == Output::Loopback ? loopbackAttributes : nullptr);
-  if (!Check("alcCreateContext") || !context || !alcMakeContextCurrent(context) || !Check("alcMakeContextCurrent")) {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, loopbackRate, 0};
+  // The context counts as ours only once it is current: Check reads AL errors only then.
+  ALCcontext* made = alcCreateContext(device, output == Output::Loopback ? loopbackAttributes : nullptr);
+  bool ok = Check("alcCreateContext") && made;
+  if (ok) ok = alcMakeContextCurrent(made) == ALC_TRUE && Check("alcMakeContextCurrent");
+  if (!ok) {
+    if (made) alcDestroyContext(made);
+    Check("alcDestroyContext");
     Close();
     return false;
   }
+  context = made;
   canTellDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
   Check("alcIsExtensionPresent");
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -116,10 +122,11 @@ void OpenALBackend::State::Close() {
       alDeleteBuffers(1, &buffer);
       Check("alDeleteBuffers");
     }
+    ALCcontext* ours = context;
+    context = nullptr;
     alcMakeContextCurrent(nullptr);
     Check("alcMakeContextCurrent");
-    alcDestroyContext(context);
-    context = nullptr;
+    alcDestroyContext(ours);
     Check("alcDestroyContext");
   }
   pool = {};
@@ -325,10 +332,10 @@ void OpenALBackend::StopAll() {
     }
 }
 
-void OpenALBackend::RenderLoopback(std::span<std::int16_t> stereo) {
+void OpenALBackend::RenderLoopback(std::span<float> stereo) {
   State& s = *state;
   if (s.output != Output::Loopback || !s.context || !s.renderSamples) {
-    for (auto& v : stereo) v = 0;
+    for (float& v : stereo) v = 0;
     return;
   }
   s.renderSamples(s.device, stereo.data(), static_cast<ALCsizei>(stereo.size() / 2));

@@ -20,7 +20,8 @@ class OpenALBackend : public AudioBackend {
   enum class Output { DefaultDevice, Loopback };
   static constexpr int OneShotVoices = 16;
 
-  /// Opens the output; a loopback output mixes stereo 16-bit at loopbackRate.
+  /// Opens the output; a loopback output mixes stereo floats at loopbackRate (floats, so that no
+  /// dither noise hides silence).
   explicit OpenALBackend(Output output = Output::DefaultDevice, int loopbackRate = 22050);
   ~OpenALBackend() override;
   OpenALBackend(const OpenALBackend&) = delete;
@@ -31,7 +32,7 @@ class OpenALBackend : public AudioBackend {
   bool audible() const override;
 
   /// Loopback output only: mixes the next frames (interleaved left, right) of what plays.
-  void RenderLoopback(std::span<std::int16_t> stereo);
+  void RenderLoopback(std::span<float> stereo);
   /// One-shot voices sounding right now.
   int oneShotVoicesInUse() const;
 
