@@ -13,6 +13,8 @@
 // poses the limbs from their rest pose (taken at Awake or Rebind), then runs the
 // inverse-kinematics pass: OnAnimatorIK of the handlers on its object, then the hand goals.
 // A disabled animator leaves the limbs where they are.
+//
+// Content: {"type": "Animator", "speed": 1, "strideLength": 0.8, "walkSwing": 35, "armReach": 0.5}
 #include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

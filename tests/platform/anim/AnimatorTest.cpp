@@ -287,4 +287,21 @@ TEST_F(AnimatorTest, RotationGoalTurnsTheHandAndLastsOnlyWhileSet) {
   EXPECT_GT(glm::distance(hand->position(), target), 0.1f) << "without a handler the arm hangs as animated";
 }
 
+TEST(AnimatorContentTest, AuthoredAnimatorBindsItsRigAndFields) {
+  test::TestGame game;
+  game.Load(R"({"objects": [{"name": "Model", "components": [{"type": "Animator", "speed": 2, "walkSwing": 20}],
+    "children": [{"name": "Body", "position": [0, 1, 0], "children": [{"name": "ArmR"}, {"name": "Mesh", "scale": [0.5, 1, 0.3]}]},
+                 {"name": "LegL"}]}]})");
+  auto* animator = game.scene().Find("Model")->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_FLOAT_EQ(animator->speed, 2);
+  EXPECT_FLOAT_EQ(animator->walkSwing, 20);
+  EXPECT_EQ(animator->LimbTransform(Limb::ArmR), &game.scene().Find("Model/Body/ArmR")->transform);
+  EXPECT_NE(animator->LimbTransform(Limb::LegL), nullptr);
+  EXPECT_EQ(animator->LimbTransform(Limb::Head), nullptr) << "missing limbs are left out";
+  animator->SetFloat("Speed", 1);
+  game.Step(10);
+  EXPECT_GT(animator->motion().walkPhase(), 0);
+}
+
 }  // namespace
