@@ -274,6 +274,12 @@ OpenALBackend::~OpenALBackend() { state->Close(); }
 
 bool OpenALBackend::audible() const { return state->context != nullptr; }
 
+void OpenALBackend::DeviceLost() {
+  state->Close();
+  state->lost = true;
+  state->reopenCountdown = 0;
+}
+
 void OpenALBackend::Sync(std::span<AudioSource* const> sources) {
   State& s = *state;
   ++s.frame;
@@ -291,9 +297,7 @@ void OpenALBackend::Sync(std::span<AudioSource* const> sources) {
     s.Check("alcGetIntegerv(ALC_CONNECTED)");
     if (connected == ALC_FALSE) {
       Say("the sound device was lost; trying to reopen it");
-      s.Close();
-      s.lost = true;
-      s.reopenCountdown = 0;
+      DeviceLost();
       return;
     }
   }

@@ -33,6 +33,9 @@ class OpenALBackend : public AudioBackend {
 
   /// Loopback output only: mixes the next frames (interleaved left, right) of what plays.
   void RenderLoopback(std::span<float> stereo);
+  /// Closes the device as if it had gone away; the next Sync tries to open it again, then every
+  /// couple of seconds of frames until it works. Also for the platform's own device-removed news.
+  void DeviceLost();
   /// One-shot voices sounding right now.
   int oneShotVoicesInUse() const;
 

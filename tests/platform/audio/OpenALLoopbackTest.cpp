@@ -116,4 +116,18 @@ TEST_F(OpenALLoopbackTest, DestroyedSourceFallsSilent) {
   EXPECT_EQ(after.left + after.right, 0);
 }
 
+TEST_F(OpenALLoopbackTest, LostDeviceIsReopenedAndPlayingClipsResume) {
+  source->loop = true;
+  source->Play();
+  source->PlayOneShot(&clip);
+  ASSERT_GT(StepAndListen().left, 10);
+  backend.DeviceLost();
+  EXPECT_FALSE(backend.audible());
+  Loudness after = StepAndListen();
+  EXPECT_TRUE(backend.audible());
+  EXPECT_GT(after.left, 10) << "the looping clip goes on where the game clock has it";
+  EXPECT_EQ(backend.oneShotVoicesInUse(), 1);
+  EXPECT_TRUE(source->isPlaying());
+}
+
 }  // namespace
