@@ -44,7 +44,7 @@ TEST_F(AudioSourceTest, PlaysForItsClipsLengthOverItsPitch) {
   struct Case {
     float pitch;
     int frames;
-  } cases[] = {{1, 32}, {2, 16}, {0.5f, 64}, {0, 3200}};  // pitch 0 counts as the 0.01 minimum
+  } cases[] = {{1, 32}, {2, 16}, {0.5f, 64}, {0.25f, 128}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
     source->pitch = c.pitch;
@@ -56,6 +56,14 @@ TEST_F(AudioSourceTest, PlaysForItsClipsLengthOverItsPitch) {
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->time(), 0);
   }
+}
+
+TEST_F(AudioSourceTest, PitchZeroCrawlsAtTheMinimumInsteadOfStalling) {
+  source->pitch = 0;
+  source->Play();
+  game.Step(64);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_NEAR(source->time(), 0.01f, 1e-5f) << "a second at pitch 0.01";
 }
 
 TEST_F(AudioSourceTest, PitchChangedMidwayChangesTheRest) {
