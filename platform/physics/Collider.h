@@ -10,6 +10,8 @@
 
 #include "platform/core/Component.h"
 
+class btCollisionShape;
+
 namespace engine {
 
 class Rigidbody;
@@ -48,6 +50,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  /// The Bullet volume for the object's lossy scale, centred on the collider's centre.
+  virtual btCollisionShape* BuildShape(glm::vec3 scale) const = 0;
   Shape kind;
   bool trigger = false;
   glm::vec3 centre{0};

@@ -36,6 +36,8 @@ class Joint : public Component {
 
  private:
   friend class PhysicsWorld;
+  /// This object's body, found at Awake.
+  Rigidbody* ownBody = nullptr;
   /// The joint frame in each object's unscaled frame, taken at Awake.
   glm::vec3 framePositionA{0}, framePositionB{0};
   glm::quat frameRotationA{1, 0, 0, 0}, frameRotationB{1, 0, 0, 0};

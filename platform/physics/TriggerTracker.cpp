@@ -8,21 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-/// The collider of one side of a manifold: the object's own collider, or for a body the shape
-/// that made the points.
-ColliderRecord* SideCollider(const btCollisionObject* object, int childIndex) {
-  if (!(object->getUserIndex2() & ObjectIsBody)) return static_cast<ColliderRecord*>(object->getUserPointer());
-  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
-  if (body->shapes.empty()) return nullptr;
-  if (!body->compound) return body->shapes.front();
-  if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
-  return body->shapes[static_cast<size_t>(childIndex)];
-}
-
-}  // namespace
-
 void TriggerTracker::Collect(btCollisionDispatcher& dispatcher) {
   current.clear();
   int count = dispatcher.getNumManifolds();
@@ -31,18 +16,17 @@ void TriggerTracker::Collect(btCollisionDispatcher& dispatcher) {
     const btCollisionObject* object0 = manifold->getBody0();
     const btCollisionObject* object1 = manifold->getBody1();
     if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) continue;
+    // Every touching point counts: on a body made of several colliders each point names the
+    // collider that made it.
     int points = manifold->getNumContacts();
-    int touching = -1;
-    for (int p = 0; p < points && touching < 0; ++p)
-      if (manifold->getContactPoint(p).getDistance() <= 0) touching = p;
-    if (touching >= 0) {
-      const btManifoldPoint& point = manifold->getContactPoint(touching);
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      if (point.getDistance() > 0) continue;
       ColliderRecord* a = SideCollider(object0, point.m_index0);
       ColliderRecord* b = SideCollider(object1, point.m_index1);
-      if (a && b && a != b) {
-        if (a->serial > b->serial) std::swap(a, b);
-        current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
-      }
+      if (!a || !b || a == b || !(a->trigger || b->trigger)) continue;
+      if (a->serial > b->serial) std::swap(a, b);
+      current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
     }
     manifold->clearManifold();
   }
