@@ -184,6 +184,7 @@ void PhysicsWorld::Impl::RefreshLayers() {
     if (!r->inWorld || (!OnLayers(r->layer, changedLayers) && layer == r->layer)) continue;
     RemoveFromWorld(*r);
     r->layer = layer;
+    for (ColliderRecord* shape : r->shapes) shape->layer = layer;
     AddToWorld(*r);
   }
   for (size_t i = 0; i < owned.size(); ++i) {
@@ -203,6 +204,13 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
+    if (int layer = rb.sceneObject().layer; layer != r->layer) {
+      // The body's shapes touch on the body's layer.
+      RemoveFromWorld(*r);
+      r->layer = layer;
+      for (ColliderRecord* shape : r->shapes) shape->layer = layer;
+      AddToWorld(*r);
+    }
     Pose pose = WorldPose(rb.transform());
     if (!(pose == r->synced)) {
       // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
@@ -224,6 +232,11 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
   }
   for (ColliderRecord* r : owned) {
     btCollisionObject& object = *r->object;
+    if (int layer = r->component->sceneObject().layer; layer != r->layer) {
+      world.removeCollisionObject(&object);
+      r->layer = layer;
+      world.addCollisionObject(&object, Group(*r), -1);
+    }
     if (r->role == ColliderRecord::Role::Follower) {
       const BodyRecord& b = *r->body;
       object.setWorldTransform(b.body->getWorldTransform() * b.offset.inverse() * r->frame);

@@ -21,12 +21,6 @@ btDefaultCollisionConstructionInfo PoolInfo() {
   return info;
 }
 
-int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovingBit : 0); }
-
-int Group(const BodyRecord& r) {
-  return (r.layer & LayerBits) | MovingBit | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
-}
-
 template <class T>
 void SwapRemove(std::vector<T*>& list, T& record) {
   auto index = static_cast<size_t>(record.listIndex);
@@ -37,6 +31,12 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 }
 
 }  // namespace
+
+int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovingBit : 0); }
+
+int Group(const BodyRecord& r) {
+  return (r.layer & LayerBits) | MovingBit | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
+}
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
@@ -272,6 +272,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
 
   SceneObject& object = rb.sceneObject();
   r.layer = object.layer;
+  for (ColliderRecord* s : r.shapes) s->layer = r.layer;
   r.depth = 0;
   for (const Transform* t = object.transform.parent(); t; t = t->parent()) ++r.depth;
   r.synced = WorldPose(object.transform);

@@ -19,6 +19,11 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// The broadphase filter group of a collider's own object.
+int Group(const ColliderRecord& record);
+/// The broadphase filter group of a body.
+int Group(const BodyRecord& record);
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
