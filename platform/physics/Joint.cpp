@@ -13,8 +13,10 @@ Joint::~Joint() {
   if (world) world->RemoveJoint(*this);
 }
 
-void Joint::Awake() {
-  ownBody = GetComponent<Rigidbody>();
+void Joint::Awake() { ownBody = GetComponent<Rigidbody>(); }
+
+void Joint::TakeRestPose() {
+  restTaken = true;
   // The rest pose: the joint frame in this object's frame, and the same frame seen from the
   // connected object as the two stand now.
   Pose self = WorldPose(transform());

@@ -316,6 +316,7 @@ void PhysicsWorld::Impl::UpdateJoints() {
         j->buildA == a->build && j->buildB == b->build)
       continue;
     DropConstraint(*j);
+    if (!c.restTaken) c.TakeRestPose();
     // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
     btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
     btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
