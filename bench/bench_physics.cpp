@@ -25,13 +25,15 @@ namespace {
 std::atomic<long long> heapAllocs{0};
 }
 
-void* operator new(std::size_t size) {
+// Kept out of line so that the compiler never pairs an inlined malloc or free with a new or
+// delete expression.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   heapAllocs.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -59,6 +59,7 @@ Pose WorldPose(const Transform& t) {
 PhysicsWorld::Impl::Impl() : config(PoolInfo()) {
   world.setGravity(ToBullet(Physics::Gravity));
   world.setForceUpdateAllAabbs(false);
+  broadphase.setVelocityPrediction(0.1f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 

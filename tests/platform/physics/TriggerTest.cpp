@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TriggerCase {
   /// The calls of each frame, frames separated by "|".
   std::string expected;
 };
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 void Nothing(Scene&) {}
 
@@ -93,6 +96,23 @@ const TriggerCase Cases[] = {
      },
      {Nothing, Nothing, SetPosition("mover", {1.3f, 1.3f, 0}), SetPosition("mover", {1.6f, 1.6f, 0})},
      "||zone>mover|zone<mover|"},
+    {"NearButNotTouchingCallsNothing",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {1.51f, 0, 0});
+     },
+     {Nothing, SetPosition("mover", {1.49f, 0, 0}), SetPosition("mover", {1.51f, 0, 0}), Nothing},
+     "|zone>mover mover>zone|zone<mover mover<zone||"},
+    {"SleepingBodyInsideZoneStaysInside",
+     [](Scene& s) {
+       Zone(s);
+       auto& ball = Place(s, "ball", {0, 0, 0});
+       Body(ball, false, false);
+       Sphere(ball, 0.5f, false);
+     },
+     {Nothing, [](Scene& s) { s.Find("ball")->GetComponent<engine::Rigidbody>()->Sleep(); }, Nothing, Nothing, Nothing,
+      SetPosition("ball", {5, 0, 0})},
+     "zone>ball|||||zone<ball|"},
     {"ExitComesInTheStepThatSeparates",
      [](Scene& s) {
        Zone(s);
