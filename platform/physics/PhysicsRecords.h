@@ -52,10 +52,13 @@ enum ProxyBits : int {
   NoShapeBit = 1 << 8,
 };
 
-/// Bits of btCollisionObject::getUserIndex2.
+/// Bits of btCollisionObject::getUserIndex2. A collision object's user pointer is the
+/// ColliderRecord it stands for and its user index 3 that record's serial, except on a body made
+/// of several colliders (ObjectIsCompound), whose user pointer is its BodyRecord. User index 1 is
+/// the serial of the body an object belongs to, or -1.
 enum ObjectBits : int {
   ObjectIsTrigger = 1,
-  ObjectIsBody = 2,
+  ObjectIsCompound = 2,
 };
 
 struct BodyRecord;
@@ -110,13 +113,11 @@ struct BodyRecord {
   int listIndex = -1;
 };
 
-/// The collider of one side of a contact or ray hit: the object's own collider, or for a body the
-/// shape that made the point (childIndex is the compound child, or -1).
+/// The collider of one side of a contact or ray hit: the object's own collider, or for a body of
+/// several colliders the one that made the point (childIndex is the compound child).
 inline ColliderRecord* SideCollider(const btCollisionObject* object, int childIndex) {
-  if (!(object->getUserIndex2() & ObjectIsBody)) return static_cast<ColliderRecord*>(object->getUserPointer());
+  if (!(object->getUserIndex2() & ObjectIsCompound)) return static_cast<ColliderRecord*>(object->getUserPointer());
   auto* body = static_cast<BodyRecord*>(object->getUserPointer());
-  if (body->shapes.empty()) return nullptr;
-  if (!body->compound) return body->shapes.front();
   if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
   return body->shapes[static_cast<size_t>(childIndex)];
 }

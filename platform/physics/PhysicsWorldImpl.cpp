@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   o.setUserPointer(&r);
   o.setUserIndex(body ? static_cast<int>(body->serial) : -1);
   o.setUserIndex2(r.trigger ? ObjectIsTrigger : 0);
+  o.setUserIndex3(static_cast<int>(r.serial));
   o.setFriction(c.friction());
   int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -253,14 +254,22 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   if (dynamic) shape->calculateLocalInertia(mass, inertia);
   if (!r.body) {
     r.body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
-    r.body->setUserPointer(&r);
-    r.body->setUserIndex2(ObjectIsBody);
   } else {
     r.body->setCollisionShape(shape);
     r.body->setMassProps(mass, inertia);
   }
   btRigidBody& body = *r.body;
   body.setUserIndex(static_cast<int>(r.serial));
+  if (r.compound) {
+    body.setUserPointer(&r);
+    body.setUserIndex2(ObjectIsCompound);
+    body.setUserIndex3(0);
+  } else {
+    ColliderRecord* single = r.shapes.empty() ? nullptr : r.shapes.front();
+    body.setUserPointer(single);
+    body.setUserIndex2(0);
+    body.setUserIndex3(single ? static_cast<int>(single->serial) : 0);
+  }
   int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   body.setCollisionFlags(dynamic ? flags : flags | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(rb.useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);

@@ -16,15 +16,27 @@ void TriggerTracker::Collect(btCollisionDispatcher& dispatcher) {
     const btCollisionObject* object0 = manifold->getBody0();
     const btCollisionObject* object1 = manifold->getBody1();
     if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) continue;
-    // Every touching point counts: on a body made of several colliders each point names the
-    // collider that made it.
+    bool compound = (object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound;
     int points = manifold->getNumContacts();
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       if (point.getDistance() > 0) continue;
+      if (!compound) {
+        // One collider on each side: the serials sit on the objects, no record is read.
+        auto s0 = static_cast<std::uint32_t>(object0->getUserIndex3()), s1 = static_cast<std::uint32_t>(object1->getUserIndex3());
+        auto* a = static_cast<ColliderRecord*>(object0->getUserPointer());
+        auto* b = static_cast<ColliderRecord*>(object1->getUserPointer());
+        if (s0 > s1) {
+          std::swap(s0, s1);
+          std::swap(a, b);
+        }
+        current.push_back({(std::uint64_t(s0) << 32) | s1, a, b});
+        break;
+      }
+      // On a body made of several colliders each point names the collider that made it.
       ColliderRecord* a = SideCollider(object0, point.m_index0);
       ColliderRecord* b = SideCollider(object1, point.m_index1);
-      if (!a || !b || a == b || !(a->trigger || b->trigger)) continue;
+      if (!a || !b || a == b) continue;
       if (a->serial > b->serial) std::swap(a, b);
       current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
     }

@@ -175,6 +175,20 @@ const TriggerCase Cases[] = {
      // The probe is read where the last step left it, 0.5 further each step: it touches from
      // the fifth step (x = -1.2) to the tenth (x = 1.3).
      std::vector<Move>(11, Nothing), "||||zone>probe probe>zone||||||zone<probe probe<zone|"},
+    {"BodyOfSeveralCollidersReportsTheOneThatTouches",
+     [](Scene& s) {
+       Zone(s);
+       auto& robot = Place(s, "robot", {-6, 0, 0});
+       Body(robot, true);
+       for (auto [name, x] : {std::pair{"left", -2.0f}, std::pair{"right", 2.0f}}) {
+         auto& hand = Place(s, name, {x, 0, 0}, 0, &robot.transform);
+         Sphere(hand, 0.5f, false);
+         hand.AddComponent<TriggerLog>();
+       }
+     },
+     // Exits come before enters within a step.
+     {Nothing, SetPosition("robot", {-2, 0, 0}), SetPosition("robot", {2, 0, 0}), SetPosition("robot", {6, 0, 0})},
+     "|zone>right right>zone|zone<right right<zone zone>left left>zone|zone<left left<zone|"},
     {"TriggersOnTwoKinematicBodiesMeet",
      [](Scene& s) {
        auto& a = Place(s, "a", {0, 0, 0});
