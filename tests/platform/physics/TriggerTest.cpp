@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/PhysicsScene.h"
 #include "tests/support/TestGame.h"
 
@@ -230,6 +231,30 @@ TEST(TriggerTest, FallingBodyEntersAndExitsOncePerPass) {
   game.RunFor(2);
   EXPECT_LT(ball.transform.position().y, -2) << "the ball fell through the zone";
   EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>ball", "zone<ball"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggerTest, SceneLoadDropsEveryPairWithoutCalls) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Zone(game.scene());
+  Mover(game.scene(), {0, 0, 0});
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, 1);
+  test::TriggerCalls().clear();
+  game.Load(R"({"objects": []})");
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  auto stats = engine::PhysicsWorld::Current()->stats();
+  EXPECT_EQ(stats.bodies + stats.colliders + stats.triggerPairs, 0);
+  Zone(game.scene());
+  Mover(game.scene(), {0, 0, 0});
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
 }
 
 }  // namespace
