@@ -345,6 +345,12 @@ void PhysicsWorld::Impl::UpdateJoints() {
 }
 
 void PhysicsWorld::Impl::Clear() {
+  // Dropping every pair in one pass first: removing an object scans the pairs, so a crowd would
+  // otherwise take time quadratic in its size to unload.
+  struct DropAll : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } dropAll;
+  world.getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
   for (JointRecord* j : joints) {
     DropConstraint(*j);
     j->component->record = nullptr;
