@@ -124,7 +124,6 @@ inline ColliderRecord* SideCollider(const btCollisionObject* object, int childIn
 
 struct JointRecord {
   Joint* component = nullptr;
-  bool queued = false;
   std::unique_ptr<btTypedConstraint> constraint;
   BodyRecord* bodyA = nullptr;
   BodyRecord* bodyB = nullptr;

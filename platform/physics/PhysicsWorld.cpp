@@ -269,9 +269,10 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
   impl->ReadPoses(fixedDeltaTime);
+  impl->triggers.BeginStep();
   impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+  impl->triggers.EndStep();
   impl->WriteBack();
-  impl->triggers.Collect(impl->dispatcher);
   impl->triggers.Dispatch();
 }
 

@@ -61,6 +61,7 @@ PhysicsWorld::Impl::Impl() : config(PoolInfo()) {
   world.setForceUpdateAllAabbs(false);
   broadphase.setVelocityPrediction(0.1f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  triggers.Attach(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() { Clear(); }
