@@ -166,3 +166,29 @@ TEST(DeterminismTest, SameRunTwiceGivesTheSameCallsAndPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RagdollTest, AuthoredLimbsAndJointLoadFromContent) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  game.Load(R"({"objects": [
+    {"name": "ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"name": "torso", "position": [0, 1.2, 0], "components": [
+      {"type": "Rigidbody", "isKinematic": true},
+      {"type": "CapsuleCollider", "radius": 0.2, "height": 0.8, "enabled": false}],
+     "children": [{"name": "head", "position": [0, 0.6, 0], "components": [
+      {"type": "Rigidbody", "isKinematic": true},
+      {"type": "SphereCollider", "radius": 0.15, "enabled": false},
+      {"type": "Joint", "connectedBody": "torso", "axis": [0, 1, 0], "swingLimit": 30, "twistLimit": 10}]}]}
+  ]})");
+  game.Step();
+  auto stats = engine::PhysicsWorld::Current()->stats();
+  EXPECT_EQ(stats.bodies, 2);
+  EXPECT_EQ(stats.colliders, 1) << "only the ground; the limbs' colliders are off";
+  EXPECT_EQ(stats.jointsActive, 1);
+  auto* head = game.scene().Find("torso/head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->GetComponent<engine::Joint>()->connectedBody, game.scene().Find("torso")->GetComponent<Rigidbody>());
+}
+
+}  // namespace
