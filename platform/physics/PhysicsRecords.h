@@ -54,8 +54,7 @@ enum ProxyBits : int {
 
 /// Bits of btCollisionObject::getUserIndex2. A collision object's user pointer is the
 /// ColliderRecord it stands for and its user index 3 that record's serial, except on a body made
-/// of several colliders (ObjectIsCompound), whose user pointer is its BodyRecord. User index 1 is
-/// the serial of the body an object belongs to, or -1.
+/// of several colliders (ObjectIsCompound), whose user pointer is its BodyRecord.
 enum ObjectBits : int {
   ObjectIsTrigger = 1,
   ObjectIsCompound = 2,
@@ -83,6 +82,9 @@ struct ColliderRecord {
   /// The volume's frame in its body object's unscaled frame (followers, body shapes) or in its own
   /// object's unscaled frame (static colliders).
   btTransform frame = btTransform::getIdentity();
+  /// A follower's frame in its body's Bullet frame, and the body build it was made for.
+  btTransform follow = btTransform::getIdentity();
+  std::uint32_t followBuild = 0;
 };
 
 struct BodyRecord {

@@ -193,8 +193,7 @@ void PhysicsWorld::Impl::RefreshLayers() {
     if (!OnLayers(r->layer, changedLayers) && layer == r->layer) continue;
     world.removeCollisionObject(r->object.get());
     r->layer = layer;
-    world.addCollisionObject(r->object.get(), (layer & LayerBits) | (r->trigger ? TriggerBit : 0) | (r->body ? MovingBit : 0),
-                             -1);
+    world.addCollisionObject(r->object.get(), Group(*r), Owner(*r));
   }
   changedLayers = 0;
 }
@@ -235,11 +234,15 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (int layer = r->component->sceneObject().layer; layer != r->layer) {
       world.removeCollisionObject(&object);
       r->layer = layer;
-      world.addCollisionObject(&object, Group(*r), -1);
+      world.addCollisionObject(&object, Group(*r), Owner(*r));
     }
     if (r->role == ColliderRecord::Role::Follower) {
       const BodyRecord& b = *r->body;
-      object.setWorldTransform(b.body->getWorldTransform() * b.offset.inverse() * r->frame);
+      if (r->followBuild != b.build) {
+        r->follow = b.offset.inverse() * r->frame;
+        r->followBuild = b.build;
+      }
+      object.setWorldTransform(b.body->getWorldTransform() * r->follow);
       continue;
     }
     Pose pose = WorldPose(r->component->transform());

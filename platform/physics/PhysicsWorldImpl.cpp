@@ -34,6 +34,8 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 
 int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovingBit : 0); }
 
+int Owner(const ColliderRecord& r) { return r.body ? static_cast<int>(r.body->serial) : -1; }
+
 int Group(const BodyRecord& r) {
   return (r.layer & LayerBits) | MovingBit | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
 }
@@ -43,11 +45,10 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   int either = g0 | g1;
   if (either & NoShapeBit) return false;
   if (!(either & DynamicBit) && !((either & TriggerBit) && (either & MovingBit))) return false;
-  auto* o0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
-  auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
-  // A body never meets the triggers it carries.
-  if (o0->getUserIndex() >= 0 && o0->getUserIndex() == o1->getUserIndex()) return false;
-  return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
+  if (!(Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits)))) return false;
+  // A body never meets the triggers it carries (the mask field holds the owning body's serial).
+  int owner0 = proxy0->m_collisionFilterMask, owner1 = proxy1->m_collisionFilterMask;
+  return owner0 < 0 || owner0 != owner1;
 }
 
 Pose WorldPose(const Transform& t) {
@@ -131,7 +132,7 @@ void PhysicsWorld::Impl::QueueBody(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::AddObject(ColliderRecord& r) {
-  world.addCollisionObject(r.object.get(), Group(r), -1);
+  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
   r.listIndex = static_cast<int>(owned.size());
   owned.push_back(&r);
 }
@@ -142,7 +143,7 @@ void PhysicsWorld::Impl::RemoveObject(ColliderRecord& r) {
 }
 
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& r) {
-  world.addRigidBody(r.body.get(), Group(r), -1);
+  world.addRigidBody(r.body.get(), Group(r), static_cast<int>(r.serial));
   r.inWorld = true;
 }
 
@@ -203,7 +204,6 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   btCollisionObject& o = *r.object;
   o.setCollisionShape(r.shape.get());
   o.setUserPointer(&r);
-  o.setUserIndex(body ? static_cast<int>(body->serial) : -1);
   o.setUserIndex2(r.trigger ? ObjectIsTrigger : 0);
   o.setUserIndex3(static_cast<int>(r.serial));
   o.setFriction(c.friction());
@@ -214,6 +214,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   o.forceActivationState(r.trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   if (body) {
     r.role = Role::Follower;
+    r.followBuild = 0;
     body->followers.push_back(&r);
     o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
   } else {
@@ -260,7 +261,6 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
     r.body->setMassProps(mass, inertia);
   }
   btRigidBody& body = *r.body;
-  body.setUserIndex(static_cast<int>(r.serial));
   if (r.compound) {
     body.setUserPointer(&r);
     body.setUserIndex2(ObjectIsCompound);

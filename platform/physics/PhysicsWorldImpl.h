@@ -23,6 +23,10 @@ struct LayerFilter : btOverlapFilterCallback {
 int Group(const ColliderRecord& record);
 /// The broadphase filter group of a body.
 int Group(const BodyRecord& record);
+/// What a collider's own object puts in its broadphase mask field: the serial of the body that
+/// carries it, or -1. (The layer filter replaces the mask test, so the field is free; a body puts
+/// its own serial there.)
+int Owner(const ColliderRecord& record);
 
 struct PhysicsWorld::Impl {
   Impl();
