@@ -176,25 +176,27 @@ void PhysicsWorld::Impl::ProcessPending() {
   UpdateJoints();
 }
 
+void PhysicsWorld::Impl::Relayer(BodyRecord& r) {
+  // The body's shapes touch on the body's layer.
+  RemoveFromWorld(r);
+  r.layer = r.component->sceneObject().layer;
+  for (ColliderRecord* shape : r.shapes) shape->layer = r.layer;
+  AddToWorld(r);
+}
+
+void PhysicsWorld::Impl::Relayer(ColliderRecord& r) {
+  world.removeCollisionObject(r.object.get());
+  r.layer = r.component->sceneObject().layer;
+  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
+}
+
 void PhysicsWorld::Impl::RefreshLayers() {
   // Re-adding an object drops its cached pairs (and their manifolds, so ignored bodies stop
   // pushing at once) and pairs it anew through the layer filter.
-  for (BodyRecord* r : bodies) {
-    int layer = r->component->sceneObject().layer;
-    if (!r->inWorld || (!OnLayers(r->layer, changedLayers) && layer == r->layer)) continue;
-    RemoveFromWorld(*r);
-    r->layer = layer;
-    for (ColliderRecord* shape : r->shapes) shape->layer = layer;
-    AddToWorld(*r);
-  }
-  for (size_t i = 0; i < owned.size(); ++i) {
-    ColliderRecord* r = owned[i];
-    int layer = r->component->sceneObject().layer;
-    if (!OnLayers(r->layer, changedLayers) && layer == r->layer) continue;
-    world.removeCollisionObject(r->object.get());
-    r->layer = layer;
-    world.addCollisionObject(r->object.get(), Group(*r), Owner(*r));
-  }
+  for (BodyRecord* r : bodies)
+    if (r->inWorld && OnLayers(r->layer, changedLayers)) Relayer(*r);
+  for (size_t i = 0; i < owned.size(); ++i)
+    if (OnLayers(owned[i]->layer, changedLayers)) Relayer(*owned[i]);
   changedLayers = 0;
 }
 
@@ -203,13 +205,7 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
-    if (int layer = rb.sceneObject().layer; layer != r->layer) {
-      // The body's shapes touch on the body's layer.
-      RemoveFromWorld(*r);
-      r->layer = layer;
-      for (ColliderRecord* shape : r->shapes) shape->layer = layer;
-      AddToWorld(*r);
-    }
+    if (rb.sceneObject().layer != r->layer) Relayer(*r);
     Pose pose = WorldPose(rb.transform());
     if (!(pose == r->synced)) {
       // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
@@ -231,11 +227,7 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
   }
   for (ColliderRecord* r : owned) {
     btCollisionObject& object = *r->object;
-    if (int layer = r->component->sceneObject().layer; layer != r->layer) {
-      world.removeCollisionObject(&object);
-      r->layer = layer;
-      world.addCollisionObject(&object, Group(*r), Owner(*r));
-    }
+    if (r->component->sceneObject().layer != r->layer) Relayer(*r);
     if (r->role == ColliderRecord::Role::Follower) {
       const BodyRecord& b = *r->body;
       if (r->followBuild != b.build) {

@@ -79,6 +79,10 @@ struct PhysicsWorld::Impl {
   void RemoveObject(ColliderRecord& record);
   void AddToWorld(BodyRecord& record);
   void RemoveFromWorld(BodyRecord& record);
+  /// Re-adds a Bullet object with its object's current layer: its cached pairs and manifolds go,
+  /// and it is paired anew through the layer filter.
+  void Relayer(BodyRecord& record);
+  void Relayer(ColliderRecord& record);
 
   /// Step stages, in order.
   void ProcessPending();
