@@ -26,6 +26,7 @@ void InstallSystems(Engine& engine) {
   const EngineOptions& options = engine.options();
   engine.AddSystem<RenderSystem>(options);
   engine.AddSystem<UISystem>(options);
+  engine.AddSystem<PhysicsWorld>(options);
   engine.AddSystem<AnimationSystem>(options);
   engine.AddSystem<AudioSystem>(options);
   engine.AddSystem<DeviceSystem>(options);

@@ -3,12 +3,15 @@
 //
 // A collider belongs to the nearest live Rigidbody on its object or above it and moves with that
 // body; without one it is static and follows its object's transform (moving the object moves it
-// at the next physics step). The object's lossy scale scales the volume. The object's layer
-// decides what the collider touches (see Physics). Enabling, disabling and changes of shape take
-// effect at the next physics step.
+// at the next physics step). The object's lossy scale when the collider is enabled scales the
+// volume. The object's layer decides what the collider touches (see Physics); a solid collider of
+// a body touches on the body's layer. Enabling and changes of shape take effect at the next
+// physics step; disabling takes effect at once.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+
+class btCollisionShape;
 
 namespace engine {
 
@@ -48,6 +51,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  /// The Bullet volume for the object's lossy scale, centred on the collider's centre.
+  virtual btCollisionShape* BuildShape(glm::vec3 scale) const = 0;
   Shape kind;
   bool trigger = false;
   glm::vec3 centre{0};

@@ -1,7 +1,8 @@
 #pragma once
 // A ball joint between this object's Rigidbody and a connected one, with a cone-shaped swing
 // limit around a twist axis and a twist limit about it; the limbs of a rag-doll are joined this
-// way. The joint holds the two bodies in the pose they had when the joint was created and acts
+// way. The joint holds the two bodies in the pose they had at the first physics step after the
+// joint and both bodies were enabled (the model's rest pose), and acts
 // while both bodies take part in the simulation and at least one of them is not kinematic.
 // Bodies joined to each other do not collide with each other.
 #include <glm/glm.hpp>
@@ -36,7 +37,12 @@ class Joint : public Component {
 
  private:
   friend class PhysicsWorld;
-  /// The joint frame in each object's unscaled frame, taken at Awake.
+  /// Takes the joint frames from the two objects' current poses.
+  void TakeRestPose();
+  bool restTaken = false;
+  /// This object's body, found at Awake.
+  Rigidbody* ownBody = nullptr;
+  /// The joint frame in each object's unscaled frame, taken by TakeRestPose.
   glm::vec3 framePositionA{0}, framePositionB{0};
   glm::quat frameRotationA{1, 0, 0, 0}, frameRotationB{1, 0, 0, 0};
   JointRecord* record = nullptr;

@@ -19,7 +19,6 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Joint;
-class SceneObject;
 class Transform;
 
 /// Position, rotation and scale, composed from local values without going through matrices, so
@@ -28,14 +27,11 @@ struct Pose {
   glm::vec3 position{0};
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 scale{1};
-  bool operator==(const Pose& other) const {
-    return position == other.position && rotation == other.rotation && scale == other.scale;
-  }
+  bool operator==(const Pose& other) const = default;
 };
 
-/// The pose of t in the scaled frame of stop (an ancestor of t), or in the world when stop is
-/// null or not above t.
-Pose ChainPose(const Transform& t, const Transform* stop = nullptr);
+/// The world pose of t.
+Pose WorldPose(const Transform& t);
 
 inline btVector3 ToBullet(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBullet(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -48,12 +44,20 @@ inline btTransform Frame(const Pose& p) { return btTransform(ToBullet(p.rotation
 enum ProxyBits : int {
   LayerBits = 31,
   TriggerBit = 1 << 5,
+  /// A dynamic body: pairs with everything its layer touches.
   DynamicBit = 1 << 6,
+  /// A body (kinematic or dynamic) or a trigger carried by one: a trigger pairs with it.
+  MovingBit = 1 << 7,
+  /// A body without solid colliders: pairs with nothing.
+  NoShapeBit = 1 << 8,
 };
-/// Bits of btCollisionObject::getUserIndex2.
+
+/// Bits of btCollisionObject::getUserIndex2. A collision object's user pointer is the
+/// ColliderRecord it stands for and its user index 3 that record's serial, except on a body made
+/// of several colliders (ObjectIsCompound), whose user pointer is its BodyRecord.
 enum ObjectBits : int {
   ObjectIsTrigger = 1,
-  ObjectIsBody = 2,
+  ObjectIsCompound = 2,
 };
 
 struct BodyRecord;
@@ -63,56 +67,70 @@ struct ColliderRecord {
   Collider* component = nullptr;
   std::uint32_t serial = 0;
   Role role = Role::Free;
+  bool queued = false;
   /// The body it moves with; null for a static collider.
   BodyRecord* body = nullptr;
   int layer = 0;
   bool trigger = false;
-  /// Its place in the world's list of static colliders or in its body's lists.
-  int listIndex = -1;
   std::unique_ptr<btCollisionShape> shape;
-  /// The collider's own collision object (static colliders and followers of a body).
+  /// The collider's own collision object (static colliders and triggers carried by a body).
   std::unique_ptr<btCollisionObject> object;
-  bool inWorld = false;
-  /// The collider object's pose in its body object's frame (or in the world when static), as last
-  /// synced.
-  Pose chain;
-  /// The shape's frame in the body frame (followers, body shapes) or in the object's frame.
+  /// Its place in the world's list of colliders with their own object.
+  int listIndex = -1;
+  /// The object's pose as last read (static colliders).
+  Pose synced;
+  /// The volume's frame in its body object's unscaled frame (followers, body shapes) or in its own
+  /// object's unscaled frame (static colliders).
   btTransform frame = btTransform::getIdentity();
-};
-
-struct JointRecord {
-  Joint* component = nullptr;
-  std::unique_ptr<btTypedConstraint> constraint;
-  btRigidBody* bodyA = nullptr;
-  btRigidBody* bodyB = nullptr;
-  bool inWorld = false;
+  /// A follower's frame in its body's Bullet frame, and the body build it was made for.
+  btTransform follow = btTransform::getIdentity();
+  std::uint32_t followBuild = 0;
 };
 
 struct BodyRecord {
   Rigidbody* component = nullptr;
   std::uint32_t serial = 0;
+  bool queued = false;
+  bool dirty = false;
   int layer = 0;
   /// Parents above the body's object; bodies are written back parents first.
   int depth = 0;
-  /// Solid colliders on the body's layer: the body's own shape, ordered by serial.
+  /// Bumped at every rebuild, so that joints know to rebuild too.
+  std::uint32_t build = 0;
+  /// Solid colliders that make the body's shape, ordered by serial.
   std::vector<ColliderRecord*> shapes;
-  /// Triggers and solid colliders on other layers, carried along as their own objects.
+  /// Triggers carried along as their own objects.
   std::vector<ColliderRecord*> followers;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> placeholder;
   /// The Bullet body's frame in the object's unscaled frame (the single shape's centre).
   btTransform offset = btTransform::getIdentity();
   /// The object's pose as the physics world last saw or wrote it.
   Pose synced;
-  bool synced0 = false;
   bool inWorld = false;
-  bool dirty = false;
-  bool pending = false;
-  bool movedByStep = false;
-  bool awakeLastStep = false;
+  bool wasDynamic = false;
   /// The drag and step length the Bullet damping was computed for.
-  float dampingFor = -1, dampingStep = 0;
-  bool dynamic() const;
+  float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
+  int listIndex = -1;
+};
+
+/// The collider of one side of a contact or ray hit: the object's own collider, or for a body of
+/// several colliders the one that made the point (childIndex is the compound child).
+inline ColliderRecord* SideCollider(const btCollisionObject* object, int childIndex) {
+  if (!(object->getUserIndex2() & ObjectIsCompound)) return static_cast<ColliderRecord*>(object->getUserPointer());
+  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
+  if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
+  return body->shapes[static_cast<size_t>(childIndex)];
+}
+
+struct JointRecord {
+  Joint* component = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRecord* bodyA = nullptr;
+  BodyRecord* bodyB = nullptr;
+  std::uint32_t serialA = 0, serialB = 0, buildA = 0, buildB = 0;
+  int listIndex = -1;
 };
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 // The physics system: one Bullet world per scene, fed by the Rigidbody, Collider and Joint
 // components, stepped once per physics tick.
 //
-// A step, in order: structural changes since the last step (colliders enabled, disabled or
-// reshaped, bodies added or switched, re-parented objects), then poses read from the transforms
-// of everything that did not move by itself, the simulation, moved bodies written back to their
-// transforms (parents before children), and last the trigger calls (see TriggerTracker).
+// A step, in order: structural changes since the last step (colliders enabled or reshaped, bodies
+// added or switched, joints made), layer switches, then poses read from the transforms of
+// everything that did not move by itself (a changed pose moves the Bullet object), the
+// simulation, moved bodies written back to their transforms (parents before children), and last
+// the trigger calls (see TriggerTracker). Disabling takes a collider, body or joint out of the
+// Bullet world at once.
 #include <cstdint>
 #include <memory>
 
@@ -17,7 +19,6 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Joint;
-class TriggerTracker;
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -34,7 +35,7 @@ class PhysicsWorld : public EngineSystem {
 
   /// Counts for tests and benchmarks.
   struct Stats {
-    int bodies = 0, bodiesInWorld = 0, colliders = 0, joints = 0, jointsActive = 0, triggerPairs = 0;
+    int bodies = 0, colliders = 0, joints = 0, jointsActive = 0, triggerPairs = 0;
   };
   Stats stats() const;
 
@@ -48,6 +49,7 @@ class PhysicsWorld : public EngineSystem {
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void ColliderChanged(Collider& collider);
+  Rigidbody* AttachedBody(const Collider& collider) const;
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
   void BodyChanged(Rigidbody& body);

@@ -27,7 +27,7 @@ class Rigidbody : public Component {
   /// A kinematic body follows its transform, pushes dynamic bodies and is not pushed itself.
   bool isKinematic() const { return kinematic; }
   void SetKinematic(bool isKinematic);
-  /// Linear drag: each second the velocity loses about this fraction of itself.
+  /// Linear drag: each physics step divides the velocity by (1 + drag × step length).
   float drag() const { return linearDrag; }
   void SetDrag(float drag);
   float angularDrag() const { return rotationDrag; }

@@ -8,44 +8,61 @@
 
 namespace engine {
 
-namespace {
+TriggerTracker* TriggerTracker::hooked = nullptr;
 
-/// The collider of one side of a manifold: the object's own collider, or for a body the shape
-/// that made the points.
-ColliderRecord* SideCollider(const btCollisionObject* object, int childIndex) {
-  if (!(object->getUserIndex2() & ObjectIsBody)) return static_cast<ColliderRecord*>(object->getUserPointer());
-  auto* body = static_cast<BodyRecord*>(object->getUserPointer());
-  if (body->shapes.empty()) return nullptr;
-  if (!body->compound) return body->shapes.front();
-  if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
-  return body->shapes[static_cast<size_t>(childIndex)];
+/// The collision pass's per-pair hook: Bullet's own processing, then the trigger manifolds read.
+void TriggerTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!pair.m_algorithm || !hooked || !((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) return;
+  if (!dispatcher.needsCollision(object0, object1)) return;
+  btManifoldArray& manifolds = hooked->scratch;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) hooked->Read(*manifolds[i]);
 }
 
-}  // namespace
+TriggerTracker::~TriggerTracker() {
+  if (hooked == this) hooked = nullptr;
+}
 
-void TriggerTracker::Collect(btCollisionDispatcher& dispatcher) {
-  current.clear();
-  int count = dispatcher.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* object0 = manifold->getBody0();
-    const btCollisionObject* object1 = manifold->getBody1();
-    if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) continue;
-    int points = manifold->getNumContacts();
-    int touching = -1;
-    for (int p = 0; p < points && touching < 0; ++p)
-      if (manifold->getContactPoint(p).getDistance() <= 0) touching = p;
-    if (touching >= 0) {
-      const btManifoldPoint& point = manifold->getContactPoint(touching);
-      ColliderRecord* a = SideCollider(object0, point.m_index0);
-      ColliderRecord* b = SideCollider(object1, point.m_index1);
-      if (a && b && a != b) {
-        if (a->serial > b->serial) std::swap(a, b);
-        current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
+void TriggerTracker::Attach(btCollisionDispatcher& dispatcher) {
+  hooked = this;
+  dispatcher.setNearCallback(NearCallback);
+}
+
+void TriggerTracker::Read(btPersistentManifold& manifold) {
+  const btCollisionObject* object0 = manifold.getBody0();
+  const btCollisionObject* object1 = manifold.getBody1();
+  bool compound = (object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound;
+  int points = manifold.getNumContacts();
+  for (int p = 0; p < points; ++p) {
+    const btManifoldPoint& point = manifold.getContactPoint(p);
+    if (point.getDistance() > 0) continue;
+    if (!compound) {
+      // One collider on each side: the serials sit on the objects, no record is read.
+      auto s0 = static_cast<std::uint32_t>(object0->getUserIndex3()), s1 = static_cast<std::uint32_t>(object1->getUserIndex3());
+      auto* a = static_cast<ColliderRecord*>(object0->getUserPointer());
+      auto* b = static_cast<ColliderRecord*>(object1->getUserPointer());
+      if (s0 > s1) {
+        std::swap(s0, s1);
+        std::swap(a, b);
       }
+      current.push_back({(std::uint64_t(s0) << 32) | s1, a, b});
+      break;
     }
-    manifold->clearManifold();
+    // On a body made of several colliders each point names the collider that made it.
+    ColliderRecord* a = SideCollider(object0, point.m_index0);
+    ColliderRecord* b = SideCollider(object1, point.m_index1);
+    if (!a || !b || a == b) continue;
+    if (a->serial > b->serial) std::swap(a, b);
+    current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
   }
+  manifold.clearManifold();
+}
+
+void TriggerTracker::EndStep() {
   std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                 current.end());

@@ -1,9 +1,10 @@
 #pragma once
 // Trigger pairs from one physics step to the next, and the enter and exit calls.
 //
-// After a step every contact manifold that involves a trigger is read: a pair overlaps when the
-// manifold holds a point at distance 0 or less. The manifold is then cleared, so that a point
-// left over from an earlier step never delays an exit. The overlapping pairs, keyed by the two
+// During a step's collision pass every contact manifold that involves a trigger is read as soon as
+// Bullet has filled it (still hot in the cache): a pair overlaps when the manifold holds a point
+// at distance 0 or less. The manifold is then cleared, so that a point left over from an earlier
+// step never delays an exit. Nothing is called from there; the calls come after the step. The overlapping pairs, keyed by the two
 // colliders' registration serials, are sorted and compared with the previous step's list:
 // exits first, then enters, each in pair order (lower serial first, which is the order the
 // colliders were enabled in), identical on every run. A pair whose collider was disabled,
@@ -16,16 +17,25 @@
 #include <cstdint>
 #include <vector>
 
-class btCollisionDispatcher;
+#include "platform/physics/PhysicsRecords.h"
 
 namespace engine {
 
-struct ColliderRecord;
-
 class TriggerTracker {
  public:
-  /// Reads the trigger manifolds of the step just made and clears them.
-  void Collect(btCollisionDispatcher& dispatcher);
+  TriggerTracker() = default;
+  ~TriggerTracker();
+  TriggerTracker(const TriggerTracker&) = delete;
+  TriggerTracker& operator=(const TriggerTracker&) = delete;
+
+  /// Installs the collision pass hook on dispatcher; the tracker must outlive it.
+  void Attach(btCollisionDispatcher& dispatcher);
+  /// Before a step: forgets the pairs read for the last one.
+  void BeginStep() { current.clear(); }
+  /// Reads a manifold of a pair that involves a trigger, and clears it.
+  void Read(btPersistentManifold& manifold);
+  /// After a step: puts the pairs read in key order.
+  void EndStep();
   /// Makes the enter and exit calls for the pairs collected since the last Dispatch.
   void Dispatch();
   /// Forgets every pair without a call.
@@ -42,12 +52,16 @@ class TriggerTracker {
     Pair pair;
     bool enter;
   };
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  /// The tracker of the running world (one world runs at a time).
+  static TriggerTracker* hooked;
   static bool Alive(const Pair& pair);
   static bool Touching(const Pair& pair);
   void Deliver(const Call& call);
 
   std::vector<Pair> previous, current;
   std::vector<Call> calls;
+  btManifoldArray scratch;
 };
 
 }  // namespace engine

@@ -1,0 +1,154 @@
+// Cost of a physics tick for a crowd of characters (a capsule body driven by setting its
+// velocity every tick and a trigger sphere of radius 5 each) on a field crowded enough that every
+// sphere overlaps several others. BM_RawBulletStep is Bullet alone with the least code that finds
+// the same trigger enters and exits; BM_EngineStep is the same crowd through our components: the
+// frame with FixedUpdate setting the velocities, the transform sync and the trigger calls.
+// Counters: time per character, trigger calls per tick, and (engine) heap allocations per tick
+// made through operator new (Bullet allocates through its own allocator).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletBaseline.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace {
+std::atomic<long long> heapAllocs{0};
+}
+
+// Kept out of line so that the compiler never pairs an inlined malloc or free with a new or
+// delete expression.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  heapAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float Tick = 0.02f;
+/// Field area per character: with trigger spheres of radius 5 each sphere overlaps about ten
+/// others and a few capsules, whatever the crowd's size.
+constexpr float AreaPerCharacter = 30;
+constexpr int WarmUpTicks = 50;
+
+/// Each character walks a circle of radius 6 at 3 units per second, starting at its own angle.
+glm::vec3 CrowdVelocity(int character, int tick) {
+  float a = 0.5f * Tick * static_cast<float>(tick) + 0.7f * static_cast<float>(character);
+  return {3 * std::cos(a), 0, 3 * std::sin(a)};
+}
+
+/// Feet positions spread over a square field by a fixed-seed generator.
+std::vector<glm::vec3> CrowdPositions(int count) {
+  float side = std::sqrt(AreaPerCharacter * static_cast<float>(count));
+  std::vector<glm::vec3> out;
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < count; ++i) {
+    float x = next() * side;
+    float z = next() * side;
+    out.push_back({x, 0, z});
+  }
+  return out;
+}
+
+void Report(benchmark::State& state, long long enters, long long exits) {
+  auto n = static_cast<double>(state.range(0));
+  state.counters["time_per_character"] =
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["enter_calls_per_tick"] = benchmark::Counter(static_cast<double>(enters), benchmark::Counter::kAvgIterations);
+  state.counters["exit_calls_per_tick"] = benchmark::Counter(static_cast<double>(exits), benchmark::Counter::kAvgIterations);
+}
+
+void BM_RawBulletStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::BulletBaseline crowd({.positions = CrowdPositions(count), .velocity = CrowdVelocity});
+  for (int i = 0; i < WarmUpTicks; ++i) crowd.Step(Tick);
+  long long enters = crowd.enterCalls(), exits = crowd.exitCalls();
+  for (auto _ : state) crowd.Step(Tick);
+  Report(state, crowd.enterCalls() - enters, crowd.exitCalls() - exits);
+}
+
+long long engineTick = 0;
+long long engineEnters = 0, engineExits = 0;
+
+/// Sets its character's velocity every physics tick, as the movement component does.
+class Walker : public engine::Component {
+ public:
+  int index = 0;
+  engine::Rigidbody* body = nullptr;
+  void FixedUpdate() override { body->SetVelocity(CrowdVelocity(index, static_cast<int>(engineTick))); }
+};
+
+/// Counts the trigger calls its object gets.
+class TriggerCounter : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider&) override { ++engineEnters; }
+  void OnTriggerExit(engine::Collider&) override { ++engineExits; }
+};
+
+/// Advances the tick that the walkers read, before every walker of the tick.
+class TickCounter : public engine::Component {
+ public:
+  static constexpr int ExecutionOrder = -1000;
+  void FixedUpdate() override { ++engineTick; }
+};
+
+void BM_EngineStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::EngineOptions options;
+  options.frameTime = Tick;
+  engine::Engine game(options);
+  game.AddSystem<engine::PhysicsWorld>(options);
+  engineTick = engineEnters = engineExits = 0;
+  engine::Scene& scene = game.scene();
+  scene.CreateObject("ticks").AddComponent<TickCounter>();
+  std::vector<glm::vec3> positions = CrowdPositions(count);
+  for (int i = 0; i < count; ++i) {
+    engine::SceneObject& o = scene.CreateObject("character");
+    o.transform.localPosition = positions[static_cast<size_t>(i)];
+    auto& capsule = o.AddComponent<engine::CapsuleCollider>();
+    capsule.SetCenter({0, 1, 0});
+    capsule.SetFriction(0);
+    auto& body = o.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetUseGravity(false);
+    auto& sphere = o.AddComponent<engine::SphereCollider>();
+    sphere.SetRadius(5);
+    sphere.SetCenter({0, 1, 0});
+    sphere.SetTrigger(true);
+    auto& walker = o.AddComponent<Walker>();
+    walker.index = i;
+    walker.body = &body;
+    o.AddComponent<TriggerCounter>();
+  }
+  // One frame of 0.02 s is one physics tick.
+  for (int i = 0; i < WarmUpTicks; ++i) game.Step();
+  long long enters = engineEnters, exits = engineExits;
+  long long before = heapAllocs.load();
+  for (auto _ : state) game.Step();
+  state.counters["heap_allocs_per_tick"] =
+      benchmark::Counter(static_cast<double>(heapAllocs.load() - before), benchmark::Counter::kAvgIterations);
+  Report(state, engineEnters - enters, engineExits - exits);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawBulletStep)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineStep)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

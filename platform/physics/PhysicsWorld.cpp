@@ -1,0 +1,317 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+PhysicsWorld* current = nullptr;
+
+bool OnLayers(int layer, std::uint32_t layers) { return layers & (1u << (layer & LayerBits)); }
+
+/// The Bullet damping that divides the velocity by (1 + drag × step) each step.
+float Damping(float drag, float step) {
+  if (drag <= 0 || step <= 0) return 0;
+  float perStep = 1 / (1 + drag * step);
+  return std::clamp(1 - std::pow(perStep, 1 / step), 0.0f, 1.0f);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(const EngineOptions& /*options*/) : impl(std::make_unique<Impl>()) {
+  assert(!current && "one physics world at a time");
+  Physics::ResetLayerCollisions();
+  current = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  impl->Clear();
+  current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return current; }
+
+void PhysicsWorld::SceneUnloading() { impl->Clear(); }
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.record) return;
+  ColliderRecord& r = impl->NewCollider(collider);
+  collider.record = &r;
+  collider.world = this;
+  impl->QueueCollider(r);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  if (!collider.record) return;
+  impl->Detach(*collider.record);
+  impl->FreeCollider(*collider.record);
+  collider.record = nullptr;
+  collider.world = nullptr;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+  if (!collider.record) return;
+  impl->Detach(*collider.record);
+  impl->QueueCollider(*collider.record);
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
+  const ColliderRecord* r = collider.record;
+  return r && r->body ? r->body->component : nullptr;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (body.record) return;
+  BodyRecord& r = impl->NewBody(body);
+  body.record = &r;
+  body.world = this;
+  r.listIndex = static_cast<int>(impl->bodies.size());
+  impl->bodies.push_back(&r);
+  impl->orderDirty = true;
+  impl->QueueBody(r);
+  // Colliders below may have belonged to a body further up, or been static.
+  std::vector<SceneObject*> stack{&body.sceneObject()};
+  while (!stack.empty()) {
+    SceneObject* object = stack.back();
+    stack.pop_back();
+    for (auto& c : object->Components())
+      if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->record) {
+        impl->Detach(*collider->record);
+        impl->QueueCollider(*collider->record);
+      }
+    for (Transform* child : object->transform.Children()) stack.push_back(&child->sceneObject());
+  }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  BodyRecord* r = body.record;
+  if (!r) return;
+  for (JointRecord* j : impl->joints)
+    if (j->bodyA == r || j->bodyB == r) impl->DropConstraint(*j);
+  if (r->body && r->wasDynamic) {
+    body.storedVelocity = ToGlm(r->body->getLinearVelocity());
+    body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
+  }
+  std::vector<ColliderRecord*> carried = r->shapes;
+  carried.insert(carried.end(), r->followers.begin(), r->followers.end());
+  for (ColliderRecord* c : carried) {
+    impl->Detach(*c);
+    impl->QueueCollider(*c);
+  }
+  impl->RemoveFromWorld(*r);
+  auto index = static_cast<size_t>(r->listIndex);
+  impl->bodies[index] = impl->bodies.back();
+  impl->bodies[index]->listIndex = r->listIndex;
+  impl->bodies.pop_back();
+  impl->orderDirty = true;
+  impl->FreeBody(*r);
+  body.record = nullptr;
+  body.world = nullptr;
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& body) {
+  if (body.record) impl->QueueBody(*body.record);
+}
+
+void PhysicsWorld::AddJoint(Joint& joint) {
+  if (joint.record) return;
+  JointRecord* r;
+  if (!impl->freeJoints.empty()) {
+    r = impl->freeJoints.back();
+    impl->freeJoints.pop_back();
+  } else {
+    r = &impl->jointPool.emplace_back();
+  }
+  r->component = &joint;
+  r->listIndex = static_cast<int>(impl->joints.size());
+  impl->joints.push_back(r);
+  joint.record = r;
+  joint.world = this;
+}
+
+void PhysicsWorld::RemoveJoint(Joint& joint) {
+  JointRecord* r = joint.record;
+  if (!r) return;
+  impl->DropConstraint(*r);
+  auto index = static_cast<size_t>(r->listIndex);
+  impl->joints[index] = impl->joints.back();
+  impl->joints[index]->listIndex = r->listIndex;
+  impl->joints.pop_back();
+  r->component = nullptr;
+  impl->freeJoints.push_back(r);
+  joint.record = nullptr;
+  joint.world = nullptr;
+}
+
+void PhysicsWorld::LayerPairChanged(int a, int b) { impl->changedLayers |= (1u << a) | (1u << b); }
+
+void PhysicsWorld::Impl::ProcessPending() {
+  // Attaching may queue bodies; rebuilding queues nothing.
+  for (size_t i = 0; i < pendingColliders.size(); ++i) {
+    ColliderRecord* r = pendingColliders[i];
+    r->queued = false;
+    if (r->component && r->role == ColliderRecord::Role::Pending) Attach(*r);
+  }
+  pendingColliders.clear();
+  for (BodyRecord* r : pendingBodies) {
+    r->queued = false;
+    if (r->component && r->dirty) Rebuild(*r);
+  }
+  pendingBodies.clear();
+  retired.clear();
+  if (orderDirty) {
+    std::sort(bodies.begin(), bodies.end(), [](const BodyRecord* x, const BodyRecord* y) {
+      return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
+    });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = static_cast<int>(i);
+    orderDirty = false;
+  }
+  UpdateJoints();
+}
+
+void PhysicsWorld::Impl::Relayer(BodyRecord& r) {
+  // The body's shapes touch on the body's layer.
+  RemoveFromWorld(r);
+  r.layer = r.component->sceneObject().layer;
+  for (ColliderRecord* shape : r.shapes) shape->layer = r.layer;
+  AddToWorld(r);
+}
+
+void PhysicsWorld::Impl::Relayer(ColliderRecord& r) {
+  world.removeCollisionObject(r.object.get());
+  r.layer = r.component->sceneObject().layer;
+  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
+}
+
+void PhysicsWorld::Impl::RefreshLayers() {
+  // Re-adding an object drops its cached pairs (and their manifolds, so ignored bodies stop
+  // pushing at once) and pairs it anew through the layer filter.
+  for (BodyRecord* r : bodies)
+    if (r->inWorld && OnLayers(r->layer, changedLayers)) Relayer(*r);
+  for (size_t i = 0; i < owned.size(); ++i)
+    if (OnLayers(owned[i]->layer, changedLayers)) Relayer(*owned[i]);
+  changedLayers = 0;
+}
+
+void PhysicsWorld::Impl::ReadPoses(float step) {
+  for (BodyRecord* r : bodies) {
+    if (!r->inWorld) continue;
+    Rigidbody& rb = *r->component;
+    btRigidBody& body = *r->body;
+    if (rb.sceneObject().layer != r->layer) Relayer(*r);
+    Pose pose = WorldPose(rb.transform());
+    if (!(pose == r->synced)) {
+      // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
+      // dynamic one is placed there.
+      btTransform frame = Frame(pose) * r->offset;
+      body.setWorldTransform(frame);
+      if (!rb.isKinematic()) {
+        body.setInterpolationWorldTransform(frame);
+        body.activate(true);
+      }
+      r->synced = pose;
+    }
+    if (!rb.isKinematic() && (r->dampingFor != rb.drag() || r->angularDampingFor != rb.angularDrag() || r->dampingStep != step)) {
+      body.setDamping(Damping(rb.drag(), step), Damping(rb.angularDrag(), step));
+      r->dampingFor = rb.drag();
+      r->angularDampingFor = rb.angularDrag();
+      r->dampingStep = step;
+    }
+  }
+  for (ColliderRecord* r : owned) {
+    btCollisionObject& object = *r->object;
+    if (r->component->sceneObject().layer != r->layer) Relayer(*r);
+    if (r->role == ColliderRecord::Role::Follower) {
+      const BodyRecord& b = *r->body;
+      if (r->followBuild != b.build) {
+        r->follow = b.offset.inverse() * r->frame;
+        r->followBuild = b.build;
+      }
+      object.setWorldTransform(b.body->getWorldTransform() * r->follow);
+      continue;
+    }
+    Pose pose = WorldPose(r->component->transform());
+    if (pose == r->synced) continue;
+    r->synced = pose;
+    object.setWorldTransform(Frame(pose) * r->frame);
+    world.updateSingleAabb(&object);
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  // Parents first, so that a child's world pose is set against its parent's new one.
+  for (BodyRecord* r : bodies) {
+    Rigidbody& rb = *r->component;
+    if (!r->inWorld || rb.isKinematic() || !r->body->isActive()) continue;
+    btTransform frame = r->body->getWorldTransform() * r->offset.inverse();
+    Transform& t = rb.transform();
+    if (rb.freezeRotation())
+      t.SetPosition(ToGlm(frame.getOrigin()));
+    else
+      t.SetPositionAndRotation(ToGlm(frame.getOrigin()), glm::normalize(ToGlm(frame.getRotation())));
+    r->synced = WorldPose(t);
+  }
+}
+
+void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
+  impl->ProcessPending();
+  if (impl->changedLayers) impl->RefreshLayers();
+  impl->ReadPoses(fixedDeltaTime);
+  impl->triggers.BeginStep();
+  impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+  impl->triggers.EndStep();
+  impl->WriteBack();
+  impl->triggers.Dispatch();
+}
+
+namespace {
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask) : ClosestRayResultCallback(from, to), mask(mask) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    int group = proxy->m_collisionFilterGroup;
+    return !(group & (TriggerBit | NoShapeBit)) && OnLayers(group, mask);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  std::uint32_t mask;
+  int child = -1;
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
+  float length = glm::length(direction);
+  if (length < 1e-12f) return false;
+  float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+  btVector3 from = ToBullet(origin), to = ToBullet(origin + direction / length * reach);
+  RayCallback callback(from, to, layerMask);
+  impl->world.rayTest(from, to, callback);
+  if (!callback.hasHit()) return false;
+  ColliderRecord* r = SideCollider(callback.m_collisionObject, callback.child);
+  if (!r || !r->component) return false;
+  hit.collider = r->component;
+  hit.point = ToGlm(callback.m_hitPointWorld);
+  hit.normal = ToGlm(callback.m_hitNormalWorld);
+  hit.distance = callback.m_closestHitFraction * reach;
+  return true;
+}
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  Stats s;
+  s.bodies = static_cast<int>(impl->bodies.size());
+  for (const ColliderRecord& r : impl->colliderPool) s.colliders += r.role != ColliderRecord::Role::Free;
+  s.joints = static_cast<int>(impl->joints.size());
+  for (const JointRecord* j : impl->joints) s.jointsActive += j->constraint != nullptr;
+  s.triggerPairs = impl->triggers.pairCount();
+  return s;
+}
+
+}  // namespace engine

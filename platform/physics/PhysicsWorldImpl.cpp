@@ -1,0 +1,390 @@
+#include "platform/physics/PhysicsWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+btDefaultCollisionConstructionInfo PoolInfo() {
+  // Crowds of overlapping trigger volumes make many pairs; pooled manifolds and algorithms keep
+  // new pairs off the heap.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1 << 16;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1 << 16;
+  return info;
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, T& record) {
+  auto index = static_cast<size_t>(record.listIndex);
+  list[index] = list.back();
+  list[index]->listIndex = record.listIndex;
+  list.pop_back();
+  record.listIndex = -1;
+}
+
+}  // namespace
+
+int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovingBit : 0); }
+
+int Owner(const ColliderRecord& r) { return r.body ? static_cast<int>(r.body->serial) : -1; }
+
+int Group(const BodyRecord& r) {
+  return (r.layer & LayerBits) | MovingBit | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
+  int either = g0 | g1;
+  if (either & NoShapeBit) return false;
+  if (!(either & DynamicBit) && !((either & TriggerBit) && (either & MovingBit))) return false;
+  if (!(Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits)))) return false;
+  // A body never meets the triggers it carries (the mask field holds the owning body's serial).
+  int owner0 = proxy0->m_collisionFilterMask, owner1 = proxy1->m_collisionFilterMask;
+  return owner0 < 0 || owner0 != owner1;
+}
+
+Pose WorldPose(const Transform& t) {
+  if (!t.parent()) return {t.localPosition, t.localRotation, t.localScale};
+  Pose up = WorldPose(*t.parent());
+  return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
+}
+
+PhysicsWorld::Impl::Impl() : config(PoolInfo()) {
+  world.setGravity(ToBullet(Physics::Gravity));
+  world.setForceUpdateAllAabbs(false);
+  broadphase.setVelocityPrediction(0.1f);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  triggers.Attach(dispatcher);
+}
+
+PhysicsWorld::Impl::~Impl() { Clear(); }
+
+ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
+  ColliderRecord* r;
+  if (!freeColliders.empty()) {
+    r = freeColliders.back();
+    freeColliders.pop_back();
+  } else {
+    r = &colliderPool.emplace_back();
+  }
+  r->component = &component;
+  r->serial = nextSerial++;
+  r->role = ColliderRecord::Role::Pending;
+  return *r;
+}
+
+void PhysicsWorld::Impl::FreeCollider(ColliderRecord& r) {
+  if (r.queued) std::erase(pendingColliders, &r);
+  r.queued = false;
+  r.component = nullptr;
+  r.serial = 0;
+  r.role = ColliderRecord::Role::Free;
+  retired.push_back(std::move(r.shape));
+  freeColliders.push_back(&r);
+}
+
+BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
+  BodyRecord* r;
+  if (!freeBodies.empty()) {
+    r = freeBodies.back();
+    freeBodies.pop_back();
+  } else {
+    r = &bodyPool.emplace_back();
+  }
+  r->component = &component;
+  r->serial = nextSerial++;
+  return *r;
+}
+
+void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
+  if (r.queued) std::erase(pendingBodies, &r);
+  r.queued = r.dirty = false;
+  r.component = nullptr;
+  r.serial = 0;
+  r.body.reset();
+  r.compound.reset();
+  r.shapes.clear();
+  r.followers.clear();
+  r.inWorld = false;
+  freeBodies.push_back(&r);
+}
+
+void PhysicsWorld::Impl::QueueCollider(ColliderRecord& r) {
+  r.role = ColliderRecord::Role::Pending;
+  if (r.queued) return;
+  r.queued = true;
+  pendingColliders.push_back(&r);
+}
+
+void PhysicsWorld::Impl::QueueBody(BodyRecord& r) {
+  r.dirty = true;
+  if (r.queued) return;
+  r.queued = true;
+  pendingBodies.push_back(&r);
+}
+
+void PhysicsWorld::Impl::AddObject(ColliderRecord& r) {
+  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
+  r.listIndex = static_cast<int>(owned.size());
+  owned.push_back(&r);
+}
+
+void PhysicsWorld::Impl::RemoveObject(ColliderRecord& r) {
+  world.removeCollisionObject(r.object.get());
+  SwapRemove(owned, r);
+}
+
+void PhysicsWorld::Impl::AddToWorld(BodyRecord& r) {
+  world.addRigidBody(r.body.get(), Group(r), static_cast<int>(r.serial));
+  r.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
+  if (!r.inWorld) return;
+  world.removeRigidBody(r.body.get());
+  r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
+  using Role = ColliderRecord::Role;
+  if (r.role == Role::Static || r.role == Role::Follower) {
+    RemoveObject(r);
+    r.object.reset();
+    if (r.role == Role::Follower) std::erase(r.body->followers, &r);
+  } else if (r.role == Role::BodyShape) {
+    std::erase(r.body->shapes, &r);
+    QueueBody(*r.body);
+    // The body points at the shape until its rebuild.
+    retired.push_back(std::move(r.shape));
+  }
+  r.body = nullptr;
+  r.role = Role::Pending;
+}
+
+void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
+  using Role = ColliderRecord::Role;
+  Collider& c = *r.component;
+  SceneObject& object = c.sceneObject();
+  BodyRecord* body = nullptr;
+  for (const Transform* t = &object.transform; t && !body; t = t->parent())
+    if (auto* rb = t->sceneObject().GetComponent<Rigidbody>(); rb && rb->record) body = rb->record;
+
+  Pose self = WorldPose(object.transform);
+  r.layer = object.layer;
+  r.trigger = c.isTrigger();
+  r.body = body;
+  r.shape.reset(c.BuildShape(self.scale));
+  btVector3 centre = ToBullet(c.center() * self.scale);
+  if (body) {
+    Pose owner = WorldPose(body->component->transform());
+    glm::quat inverse = glm::inverse(owner.rotation);
+    btQuaternion rotation = ToBullet(glm::normalize(inverse * self.rotation));
+    btVector3 position = ToBullet(inverse * (self.position - owner.position));
+    r.frame = btTransform(rotation, position + quatRotate(rotation, centre));
+  } else {
+    r.frame = btTransform(btQuaternion::getIdentity(), centre);
+  }
+  if (body && !r.trigger) {
+    r.role = Role::BodyShape;
+    auto at = std::lower_bound(body->shapes.begin(), body->shapes.end(), &r,
+                               [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
+    body->shapes.insert(at, &r);
+    QueueBody(*body);
+    return;
+  }
+  r.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *r.object;
+  o.setCollisionShape(r.shape.get());
+  o.setUserPointer(&r);
+  o.setUserIndex2(r.trigger ? ObjectIsTrigger : 0);
+  o.setUserIndex3(static_cast<int>(r.serial));
+  o.setFriction(c.friction());
+  int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  // Triggers stay awake so that a sleeping body inside one still counts as inside.
+  o.forceActivationState(r.trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  if (body) {
+    r.role = Role::Follower;
+    r.followBuild = 0;
+    body->followers.push_back(&r);
+    o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
+  } else {
+    r.role = Role::Static;
+    r.synced = self;
+    o.setWorldTransform(Frame(self) * r.frame);
+  }
+  AddObject(r);
+}
+
+void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
+  Rigidbody& rb = *r.component;
+  bool dynamic = !rb.isKinematic();
+  btVector3 velocity = ToBullet(rb.storedVelocity), spin = ToBullet(rb.storedAngularVelocity);
+  if (r.body && r.wasDynamic) {
+    velocity = r.body->getLinearVelocity();
+    spin = r.body->getAngularVelocity();
+  }
+  RemoveFromWorld(r);
+
+  btCollisionShape* shape;
+  if (r.compound) retired.push_back(std::move(r.compound));
+  if (r.shapes.size() == 1) {
+    shape = r.shapes.front()->shape.get();
+    r.offset = r.shapes.front()->frame;
+  } else if (r.shapes.size() > 1) {
+    r.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.shapes.size()));
+    for (ColliderRecord* s : r.shapes) r.compound->addChildShape(s->frame, s->shape.get());
+    shape = r.compound.get();
+    r.offset.setIdentity();
+  } else {
+    // A body without solid colliders still falls and carries its triggers; it touches nothing.
+    if (!r.placeholder) r.placeholder = std::make_unique<btSphereShape>(0.05f);
+    shape = r.placeholder.get();
+    r.offset.setIdentity();
+  }
+  btScalar mass = dynamic ? std::max(rb.mass(), 1e-4f) : 0;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) shape->calculateLocalInertia(mass, inertia);
+  if (!r.body) {
+    r.body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
+  } else {
+    r.body->setCollisionShape(shape);
+    r.body->setMassProps(mass, inertia);
+  }
+  btRigidBody& body = *r.body;
+  if (r.compound) {
+    body.setUserPointer(&r);
+    body.setUserIndex2(ObjectIsCompound);
+    body.setUserIndex3(0);
+  } else {
+    ColliderRecord* single = r.shapes.empty() ? nullptr : r.shapes.front();
+    body.setUserPointer(single);
+    body.setUserIndex2(0);
+    body.setUserIndex3(single ? static_cast<int>(single->serial) : 0);
+  }
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  body.setCollisionFlags(dynamic ? flags : flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+  body.setFlags(rb.useGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(rb.useGravity() && dynamic ? ToBullet(Physics::Gravity) : btVector3(0, 0, 0));
+  body.setAngularFactor(rb.freezeRotation() ? 0 : 1);
+  body.updateInertiaTensor();
+  body.setFriction(r.shapes.empty() ? 0 : r.shapes.front()->component->friction());
+  body.setRestitution(0);
+  r.dampingFor = r.angularDampingFor = -1;
+
+  SceneObject& object = rb.sceneObject();
+  r.layer = object.layer;
+  for (ColliderRecord* s : r.shapes) s->layer = r.layer;
+  r.depth = 0;
+  for (const Transform* t = object.transform.parent(); t; t = t->parent()) ++r.depth;
+  r.synced = WorldPose(object.transform);
+  btTransform frame = Frame(r.synced) * r.offset;
+  body.setWorldTransform(frame);
+  body.setInterpolationWorldTransform(frame);
+  if (dynamic) {
+    body.setLinearVelocity(velocity);
+    body.setAngularVelocity(rb.freezeRotation() ? btVector3(0, 0, 0) : spin);
+    body.forceActivationState(velocity.isZero() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+  } else {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  body.setInterpolationLinearVelocity(body.getLinearVelocity());
+  body.setDeactivationTime(0);
+  r.wasDynamic = dynamic;
+  r.dirty = false;
+  ++r.build;
+  AddToWorld(r);
+}
+
+void PhysicsWorld::Impl::DropConstraint(JointRecord& r) {
+  if (!r.constraint) return;
+  world.removeConstraint(r.constraint.get());
+  r.constraint.reset();
+  r.bodyA = r.bodyB = nullptr;
+}
+
+void PhysicsWorld::Impl::UpdateJoints() {
+  for (JointRecord* j : joints) {
+    Joint& c = *j->component;
+    BodyRecord* a = c.ownBody ? c.ownBody->record : nullptr;
+    BodyRecord* b = c.connectedBody ? c.connectedBody->record : nullptr;
+    if (!a || !b || a == b || !a->inWorld || !b->inWorld) {
+      DropConstraint(*j);
+      continue;
+    }
+    if (j->constraint && j->bodyA == a && j->bodyB == b && j->serialA == a->serial && j->serialB == b->serial &&
+        j->buildA == a->build && j->buildB == b->build)
+      continue;
+    DropConstraint(*j);
+    if (!c.restTaken) c.TakeRestPose();
+    // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
+    btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
+    btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
+    auto cone = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
+    float swing = glm::radians(c.swingLimit), twist = glm::radians(c.twistLimit);
+    cone->setLimit(swing, swing, twist);
+    world.addConstraint(cone.get(), true);
+    j->constraint = std::move(cone);
+    j->bodyA = a;
+    j->bodyB = b;
+    j->serialA = a->serial;
+    j->serialB = b->serial;
+    j->buildA = a->build;
+    j->buildB = b->build;
+  }
+}
+
+void PhysicsWorld::Impl::Clear() {
+  // Dropping every pair in one pass first: removing an object scans the pairs, so a crowd would
+  // otherwise take time quadratic in its size to unload.
+  struct DropAll : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } dropAll;
+  world.getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
+  for (JointRecord* j : joints) {
+    DropConstraint(*j);
+    j->component->record = nullptr;
+    j->component->world = nullptr;
+  }
+  joints.clear();
+  for (ColliderRecord& r : colliderPool) {
+    if (r.role == ColliderRecord::Role::Free) continue;
+    if (r.object) world.removeCollisionObject(r.object.get());
+    r.object.reset();
+    r.component->record = nullptr;
+    r.component->world = nullptr;
+    r.role = ColliderRecord::Role::Free;
+  }
+  for (BodyRecord& r : bodyPool) {
+    if (!r.component) continue;
+    RemoveFromWorld(r);
+    r.component->record = nullptr;
+    r.component->world = nullptr;
+    r.component = nullptr;
+  }
+  owned.clear();
+  bodies.clear();
+  pendingColliders.clear();
+  pendingBodies.clear();
+  triggers.Clear();
+  jointPool.clear();
+  bodyPool.clear();
+  colliderPool.clear();
+  freeJoints.clear();
+  freeBodies.clear();
+  freeColliders.clear();
+  retired.clear();
+}
+
+}  // namespace engine

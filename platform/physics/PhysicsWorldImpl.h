@@ -1,0 +1,96 @@
+#pragma once
+// The Bullet side of PhysicsWorld: the world, the record pools and the step's stages. Included
+// only by the sources of platform/physics.
+#include <btBulletDynamicsCommon.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerTracker.h"
+
+namespace engine {
+
+/// Which broadphase pairs exist: the layer matrix, and only pairs that can matter (something
+/// dynamic, or a trigger and something that moves). It replaces Bullet's group and mask test.
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+/// The broadphase filter group of a collider's own object.
+int Group(const ColliderRecord& record);
+/// The broadphase filter group of a body.
+int Group(const BodyRecord& record);
+/// What a collider's own object puts in its broadphase mask field: the serial of the body that
+/// carries it, or -1. (The layer filter replaces the mask test, so the field is free; a body puts
+/// its own serial there.)
+int Owner(const ColliderRecord& record);
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LayerFilter filter;
+  TriggerTracker triggers;
+
+  std::deque<ColliderRecord> colliderPool;
+  std::deque<BodyRecord> bodyPool;
+  std::deque<JointRecord> jointPool;
+  std::vector<ColliderRecord*> freeColliders;
+  std::vector<BodyRecord*> freeBodies;
+  std::vector<JointRecord*> freeJoints;
+  /// Colliders with their own collision object: static ones and triggers carried by a body.
+  std::vector<ColliderRecord*> owned;
+  /// Live bodies; parents before children once sorted.
+  std::vector<BodyRecord*> bodies;
+  std::vector<JointRecord*> joints;
+  std::vector<ColliderRecord*> pendingColliders;
+  std::vector<BodyRecord*> pendingBodies;
+  /// Shapes a Bullet object may still point at until the pending rebuilds are done.
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  std::uint32_t nextSerial = 1;
+  std::uint32_t changedLayers = 0;
+  bool orderDirty = false;
+
+  ColliderRecord& NewCollider(Collider& component);
+  void FreeCollider(ColliderRecord& record);
+  BodyRecord& NewBody(Rigidbody& component);
+  void FreeBody(BodyRecord& record);
+  void QueueCollider(ColliderRecord& record);
+  void QueueBody(BodyRecord& record);
+
+  /// Takes a collider out of Bullet; it waits, unqueued, with its serial kept.
+  void Detach(ColliderRecord& record);
+  /// Gives a pending collider its place: a shape of the nearest body above it, a trigger carried
+  /// by that body, or a static collider.
+  void Attach(ColliderRecord& record);
+  /// Remakes a body's Bullet shape, mass and flags from its component and colliders.
+  void Rebuild(BodyRecord& record);
+  void DropConstraint(JointRecord& record);
+  void UpdateJoints();
+  void AddObject(ColliderRecord& record);
+  void RemoveObject(ColliderRecord& record);
+  void AddToWorld(BodyRecord& record);
+  void RemoveFromWorld(BodyRecord& record);
+  /// Re-adds a Bullet object with its object's current layer: its cached pairs and manifolds go,
+  /// and it is paired anew through the layer filter.
+  void Relayer(BodyRecord& record);
+  void Relayer(ColliderRecord& record);
+
+  /// Step stages, in order.
+  void ProcessPending();
+  void RefreshLayers();
+  void ReadPoses(float fixedDeltaTime);
+  void WriteBack();
+  /// Everything out of Bullet and every record freed, without calls.
+  void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// Trigger handlers that change the scene while the step's calls are being made: what is gone is
+// skipped, nothing is called twice, and nothing crashes (the asan build checks the memory side).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "tests/platform/physics/PhysicsScene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using test::Body;
+using test::Box;
+using test::Place;
+using test::Sphere;
+using test::TriggerLog;
+using Calls = std::vector<std::string>;
+
+/// A static trigger zone at the origin (registered first, so its pairs come first) and movers a,
+/// b and c inside it, in that order.
+class DispatchSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::TriggerCalls().clear();
+    auto& zone = Place(game.scene(), "zone", {0, 0, 0});
+    zoneCollider = &Box(zone, glm::vec3(4), true);
+    zoneLog = &zone.AddComponent<TriggerLog>();
+    for (const char* name : {"a", "b", "c"}) {
+      auto& mover = Place(game.scene(), name, {0, 0, 0}, 1);
+      Body(mover, true);
+      Sphere(mover, 0.5f, false);
+      logs.push_back(&mover.AddComponent<TriggerLog>());
+    }
+  }
+  Calls StepCalls() {
+    test::TriggerCalls().clear();
+    game.Step();
+    return test::TriggerCalls();
+  }
+
+  test::TestGame game{{.frameTime = 0.02f}};
+  engine::Collider* zoneCollider = nullptr;
+  TriggerLog* zoneLog = nullptr;
+  std::vector<TriggerLog*> logs;
+};
+
+TEST_F(DispatchSafetyTest, DestroyingTheOtherSideSkipsItsRemainingCalls) {
+  zoneLog->onEnter = [&](engine::Collider& other) {
+    if (other.sceneObject().name == "a") game.scene().Destroy(*game.scene().Find("b"));
+  };
+  EXPECT_EQ(StepCalls(), (Calls{"zone>a", "a>zone", "zone>c", "c>zone"}));
+  EXPECT_EQ(game.scene().Find("b"), nullptr) << "removed at the end of the frame";
+  EXPECT_EQ(StepCalls(), Calls{});
+}
+
+TEST_F(DispatchSafetyTest, DestroyingThePartnerOfTheCurrentCallSkipsItsSide) {
+  zoneLog->onEnter = [&](engine::Collider& other) { game.scene().Destroy(other.sceneObject()); };
+  EXPECT_EQ(StepCalls(), (Calls{"zone>a", "zone>b", "zone>c"}));
+  EXPECT_EQ(StepCalls(), Calls{});
+}
+
+TEST_F(DispatchSafetyTest, DisablingOwnColliderDropsEveryPairOfIt) {
+  auto& second = game.scene().Find("zone")->AddComponent<TriggerLog>();
+  second.label = "second";
+  zoneLog->onEnter = [&](engine::Collider&) { zoneCollider->SetEnabled(false); };
+  EXPECT_EQ(StepCalls(), Calls{"zone>a"}) << "the zone's other handler, a's side and the other pairs are gone";
+  EXPECT_EQ(StepCalls(), Calls{});
+  zoneLog->onEnter = nullptr;
+  zoneCollider->SetEnabled(true);
+  // Enabled again, the zone comes after the movers in enable order, so their sides come first.
+  EXPECT_EQ(StepCalls(), (Calls{"a>zone", "zone>a", "second>a", "b>zone", "zone>b", "second>b", "c>zone", "zone>c", "second>c"}));
+}
+
+TEST_F(DispatchSafetyTest, DeactivatingAnyObjectSkipsItsCallsAndItsExits) {
+  logs[0]->onEnter = [&](engine::Collider&) {
+    game.scene().Find("c")->SetActive(false);
+    game.scene().Find("zone")->SetActive(false);
+  };
+  EXPECT_EQ(StepCalls(), (Calls{"zone>a", "a>zone"}));
+  game.scene().Find("c")->SetActive(true);
+  logs[0]->onEnter = nullptr;
+  game.scene().Find("zone")->SetActive(true);
+  EXPECT_EQ(StepCalls(), (Calls{"a>zone", "zone>a", "b>zone", "zone>b", "c>zone", "zone>c"}));
+}
+
+TEST_F(DispatchSafetyTest, IgnoringLayersInAHandlerSkipsTheirRemainingCalls) {
+  zoneLog->onEnter = [&](engine::Collider&) { engine::Physics::IgnoreLayerCollision(0, 1, true); };
+  EXPECT_EQ(StepCalls(), Calls{"zone>a"});
+  EXPECT_EQ(StepCalls(), Calls{});
+  zoneLog->onEnter = nullptr;
+  engine::Physics::IgnoreLayerCollision(0, 1, false);
+  EXPECT_EQ(StepCalls(), (Calls{"zone>a", "a>zone", "zone>b", "b>zone", "zone>c", "c>zone"}));
+}
+
+TEST_F(DispatchSafetyTest, ExitHandlerDestroyingEverythingIsSafe) {
+  StepCalls();
+  zoneLog->onExit = [&](engine::Collider&) {
+    for (const char* name : {"zone", "a", "b", "c"}) game.scene().Destroy(*game.scene().Find(name));
+  };
+  for (const char* name : {"a", "b", "c"}) game.scene().Find(name)->transform.localPosition = {10, 0, 0};
+  EXPECT_EQ(StepCalls(), Calls{"zone<a"});
+  EXPECT_EQ(game.scene().ObjectCount(), 0u);
+  EXPECT_EQ(StepCalls(), Calls{});
+}
+
+TEST_F(DispatchSafetyTest, ColliderEnabledByAHandlerEntersAtTheNextStep) {
+  auto& late = Place(game.scene(), "late", {0, 0, 0}, 1);
+  Body(late, true);
+  auto& lateSphere = Sphere(late, 0.5f, false);
+  lateSphere.SetEnabled(false);
+  zoneLog->onEnter = [&](engine::Collider& other) {
+    if (other.sceneObject().name == "c") lateSphere.SetEnabled(true);
+  };
+  EXPECT_EQ(StepCalls(), (Calls{"zone>a", "a>zone", "zone>b", "b>zone", "zone>c", "c>zone"}));
+  EXPECT_EQ(StepCalls(), Calls{"zone>late"});
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Trigger enter and exit calls: which overlaps count, when they are reported, in what order, and
+// what disabling and deactivating do to them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "tests/platform/physics/PhysicsScene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::Scene;
+using test::Body;
+using test::Box;
+using test::Place;
+using test::Sphere;
+using test::TriggerLog;
+
+using Move = std::function<void(Scene&)>;
+
+struct TriggerCase {
+  const char* name;
+  Move setUp;
+  /// One frame (one physics step) per move; the move runs before the frame.
+  std::vector<Move> moves;
+  /// The calls of each frame, frames separated by "|".
+  std::string expected;
+};
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
+void Nothing(Scene&) {}
+
+Move SetPosition(const char* path, glm::vec3 position) {
+  return [=](Scene& s) { s.Find(path)->transform.localPosition = position; };
+}
+
+Move SetColliderEnabled(const char* path, bool enabled) {
+  return [=](Scene& s) { s.Find(path)->GetComponent<engine::Collider>()->SetEnabled(enabled); };
+}
+
+Move SetActive(const char* path, bool active) {
+  return [=](Scene& s) { s.Find(path)->SetActive(active); };
+}
+
+/// A static trigger box of edge 2 at the origin.
+void Zone(Scene& s) {
+  auto& zone = Place(s, "zone", {0, 0, 0});
+  Box(zone, glm::vec3(2), true);
+  zone.AddComponent<TriggerLog>();
+}
+
+/// A kinematic body with a solid sphere of radius 0.5.
+void Mover(Scene& s, glm::vec3 at) {
+  auto& mover = Place(s, "mover", at);
+  Body(mover, true);
+  Sphere(mover, 0.5f, false);
+  mover.AddComponent<TriggerLog>();
+}
+
+std::string Play(const TriggerCase& c) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  c.setUp(game.scene());
+  std::string out;
+  for (const Move& move : c.moves) {
+    move(game.scene());
+    game.Step();
+    for (const std::string& call : test::TriggerCalls()) out += (out.empty() || out.back() == '|' ? "" : " ") + call;
+    test::TriggerCalls().clear();
+    out += "|";
+  }
+  return out;
+}
+
+const TriggerCase Cases[] = {
+    {"KinematicBodyEntersAndLeavesStaticZoneOnce",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {5, 0, 0});
+     },
+     {Nothing, SetPosition("mover", {0.5f, 0, 0}), Nothing, SetPosition("mover", {0.2f, 0, 0}), SetPosition("mover", {5, 0, 0}),
+      Nothing},
+     "|zone>mover mover>zone|||zone<mover mover<zone||"},
+    {"OverlappingBoundsWithoutTouchingCallNothing",
+     [](Scene& s) {
+       auto& zone = Place(s, "zone", {0, 0, 0});
+       Sphere(zone, 1, true);
+       zone.AddComponent<TriggerLog>();
+       auto& mover = Place(s, "mover", {1.6f, 1.6f, 0});
+       Body(mover, true);
+       Sphere(mover, 1, false);
+     },
+     {Nothing, Nothing, SetPosition("mover", {1.3f, 1.3f, 0}), SetPosition("mover", {1.6f, 1.6f, 0})},
+     "||zone>mover|zone<mover|"},
+    {"NearButNotTouchingCallsNothing",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {1.51f, 0, 0});
+     },
+     {Nothing, SetPosition("mover", {1.49f, 0, 0}), SetPosition("mover", {1.51f, 0, 0}), Nothing},
+     "|zone>mover mover>zone|zone<mover mover<zone||"},
+    {"SleepingBodyInsideZoneStaysInside",
+     [](Scene& s) {
+       Zone(s);
+       auto& ball = Place(s, "ball", {0, 0, 0});
+       Body(ball, false, false);
+       Sphere(ball, 0.5f, false);
+     },
+     {Nothing, [](Scene& s) { s.Find("ball")->GetComponent<engine::Rigidbody>()->Sleep(); }, Nothing, Nothing, Nothing,
+      SetPosition("ball", {5, 0, 0})},
+     "zone>ball|||||zone<ball|"},
+    {"ExitComesInTheStepThatSeparates",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 0, 0});
+     },
+     {Nothing, SetPosition("mover", {1.45f, 0, 0}), SetPosition("mover", {1.55f, 0, 0})},
+     "zone>mover mover>zone||zone<mover mover<zone|"},
+    {"TwoCollidersWithoutBodiesNeverPair",
+     [](Scene& s) {
+       Zone(s);
+       auto& wall = Place(s, "wall", {5, 0, 0});
+       Box(wall, glm::vec3(1), false);
+     },
+     {Nothing, SetPosition("wall", {0, 0, 0}), Nothing},
+     "|||"},
+    {"ZoneMovedThroughItsTransformMeetsBodyAtTheNextStep",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {5, 0, 0});
+     },
+     {Nothing, SetPosition("zone", {5, 0, 0}), Nothing},
+     "|zone>mover mover>zone||"},
+    {"DisablingColliderDropsPairWithoutExitAndEnablingEntersAgain",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 0, 0});
+     },
+     {Nothing, SetColliderEnabled("mover", false), Nothing, SetColliderEnabled("mover", true), SetPosition("mover", {5, 0, 0})},
+     "zone>mover mover>zone|||zone>mover mover>zone|zone<mover mover<zone|"},
+    {"DeactivatingObjectDropsPairWithoutExitAndActivatingEntersAgain",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 0, 0});
+     },
+     {Nothing, SetActive("mover", false), SetPosition("mover", {5, 0, 0}), SetPosition("mover", {0, 0, 0}),
+      SetActive("mover", true)},
+     "zone>mover mover>zone||||zone>mover mover>zone|"},
+    {"DisabledHandlersAndInactiveObjectsGetNoCalls",
+     [](Scene& s) {
+       Zone(s);
+       s.Find("zone")->AddComponent<TriggerLog>().label = "off";
+       s.Find("zone")->Components().back()->SetEnabled(false);
+       auto& parent = Place(s, "parent", {0, 0, 0});
+       auto& child = Place(s, "child", {0, 0, 0}, 0, &parent.transform);
+       Body(child, true);
+       Sphere(child, 0.5f, false);
+       child.AddComponent<TriggerLog>();
+     },
+     {Nothing, SetActive("parent", false), SetActive("parent", true)},
+     "zone>child child>zone||zone>child child>zone|"},
+    {"ColliderOnChildObjectMovesWithTheBodyAbove",
+     [](Scene& s) {
+       Zone(s);
+       auto& carrier = Place(s, "carrier", {-3.2f, 0, 0});
+       Body(carrier, false, false).SetVelocity({25, 0, 0});
+       auto& probe = Place(s, "probe", {0, 0, 0}, 0, &carrier.transform);
+       Sphere(probe, 0.5f, true);
+       probe.AddComponent<TriggerLog>();
+     },
+     // The probe is read where the last step left it, 0.5 further each step: it touches from
+     // the fifth step (x = -1.2) to the tenth (x = 1.3).
+     std::vector<Move>(11, Nothing), "||||zone>probe probe>zone||||||zone<probe probe<zone|"},
+    {"BodyOfSeveralCollidersReportsTheOneThatTouches",
+     [](Scene& s) {
+       Zone(s);
+       auto& robot = Place(s, "robot", {-6, 0, 0});
+       Body(robot, true);
+       for (auto [name, x] : {std::pair{"left", -2.0f}, std::pair{"right", 2.0f}}) {
+         auto& hand = Place(s, name, {x, 0, 0}, 0, &robot.transform);
+         Sphere(hand, 0.5f, false);
+         hand.AddComponent<TriggerLog>();
+       }
+     },
+     // Exits come before enters within a step.
+     {Nothing, SetPosition("robot", {-2, 0, 0}), SetPosition("robot", {2, 0, 0}), SetPosition("robot", {6, 0, 0})},
+     "|zone>right right>zone|zone<right right<zone zone>left left>zone|zone<left left<zone|"},
+    {"TriggersOnTwoKinematicBodiesMeet",
+     [](Scene& s) {
+       auto& a = Place(s, "a", {0, 0, 0});
+       Body(a, true);
+       Sphere(a, 1, true);
+       a.AddComponent<TriggerLog>();
+       auto& b = Place(s, "b", {3, 0, 0});
+       Body(b, true);
+       Sphere(b, 1, true);
+       b.AddComponent<TriggerLog>();
+     },
+     {Nothing, SetPosition("b", {1.5f, 0, 0}), SetPosition("b", {3, 0, 0})},
+     "|a>b b>a|a<b b<a|"},
+    {"BodyNeverMeetsTheTriggersItCarries",
+     [](Scene& s) {
+       auto& character = Place(s, "character", {0, 0, 0});
+       test::Character(character).SetUseGravity(false);
+       Sphere(character, 5, true);
+       character.AddComponent<TriggerLog>();
+     },
+     {Nothing, Nothing},
+     "||"},
+};
+
+class TriggerTable : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(TriggerTable, CallsMatch) { EXPECT_EQ(Play(GetParam()), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Triggers, TriggerTable, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
+
+TEST(TriggerTest, FallingBodyEntersAndExitsOncePerPass) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Zone(game.scene());
+  auto& ball = Place(game.scene(), "ball", {0, 4, 0});
+  Body(ball, false);
+  Sphere(ball, 0.25f, false);
+  game.RunFor(2);
+  EXPECT_LT(ball.transform.position().y, -2) << "the ball fell through the zone";
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>ball", "zone<ball"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggerTest, SceneLoadDropsEveryPairWithoutCalls) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Zone(game.scene());
+  Mover(game.scene(), {0, 0, 0});
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, 1);
+  test::TriggerCalls().clear();
+  game.Load(R"({"objects": []})");
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  auto stats = engine::PhysicsWorld::Current()->stats();
+  EXPECT_EQ(stats.bodies + stats.colliders + stats.triggerPairs, 0);
+  Zone(game.scene());
+  Mover(game.scene(), {0, 0, 0});
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
+}
+
+}  // namespace
