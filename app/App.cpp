@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 
+#include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
@@ -65,14 +67,19 @@ int Play(const Options& options) {
   engine::InstallSystems(engine);
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
-  long long frames = 0;
-  while (!Done(options, frames)) {
-    engine.Step();
-    ++frames;
+  int code = 0;
+  if (options.headless) {
+    long long frames = 0;
+    while (!Done(options, frames)) {
+      engine.Step();
+      ++frames;
+    }
+    store.Save();
+  } else {
+    code = RunPresented(engine, store, options);
   }
-  store.Save();
   engine::PrefsStore::Install(nullptr);
-  return 0;
+  return code;
 }
 
 }  // namespace
@@ -94,6 +101,11 @@ int Run(const Options& options) {
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "zedfield: the game's content has problems:\n%s\n", e.what());
     return 1;
+  } catch (const std::runtime_error& e) {
+    // No window, no GL context, a shader or the font missing: the presented run cannot start.
+    std::fprintf(stderr, "zedfield: cannot open the game window: %s\n(run with --headless, or set SDL_VIDEODRIVER=offscreen)\n",
+                 e.what());
+    return 3;
   }
 }
 
