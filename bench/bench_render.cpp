@@ -31,6 +31,10 @@ namespace {
 std::atomic<long long> heapAllocs{0};
 }
 
+// The replacements below pair malloc with free; inlined into the scene-building code, GCC cannot
+// see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   heapAllocs.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
