@@ -64,7 +64,6 @@ struct Window::State {
   std::array<glm::vec2, MaxFingers + 1> fingerAt{};
   glm::vec2 mouseAt{0};
   VirtualFinger keys;
-  Window* owner = nullptr;
 
   bool paused() const { return background || minimised || unfocused; }
   void UpdateSize();
@@ -215,7 +214,6 @@ int SuspendWatch(void* data, SDL_Event* e) {
 }  // namespace
 
 Window::Window(const std::string& title, int width, int height) : state(std::make_unique<State>()) {
-  state->owner = this;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
