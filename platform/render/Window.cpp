@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/core/Screen.h"
+#include "platform/render/AppLifecycle.h"
 #include "platform/render/GlCheck.h"
 #include "platform/render/VirtualFinger.h"
 #include "platform/ui/PointerInput.h"
@@ -54,8 +55,7 @@ struct Window::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool gles = false;
-  bool quit = false;
-  bool background = false, minimised = false, unfocused = false;
+  AppLifecycle lifecycle;
   int width = 0, height = 0;
   bool mouseDown = false;
   // SDL finger id per pointer number 1..MaxFingers; 0 marks a free number.
@@ -65,7 +65,7 @@ struct Window::State {
   glm::vec2 mouseAt{0};
   VirtualFinger keys;
 
-  bool paused() const { return background || minimised || unfocused; }
+  bool paused() const { return lifecycle.paused(); }
   void UpdateSize();
   glm::vec2 MousePixels(int x, int y) const;
   int FreeFinger() const;
@@ -119,22 +119,22 @@ void Window::State::HandleWindow(const SDL_WindowEvent& e) {
       UpdateSize();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      unfocused = true;
+      lifecycle.Handle(AppLifecycle::Signal::FocusLost);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      unfocused = false;
+      lifecycle.Handle(AppLifecycle::Signal::FocusGained);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      minimised = true;
+      lifecycle.Handle(AppLifecycle::Signal::Minimised);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
-      minimised = false;
+      lifecycle.Handle(AppLifecycle::Signal::Restored);
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      quit = true;
+      lifecycle.Handle(AppLifecycle::Signal::QuitRequested);
       break;
     default:
       break;
@@ -146,14 +146,14 @@ void Window::State::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-      quit = true;
+      lifecycle.Handle(AppLifecycle::Signal::QuitRequested);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      background = true;
+      lifecycle.Handle(AppLifecycle::Signal::EnteredBackground);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
-      background = false;
+      lifecycle.Handle(AppLifecycle::Signal::EnteredForeground);
       break;
     case SDL_WINDOWEVENT:
       HandleWindow(e.window);
@@ -272,7 +272,7 @@ void Window::WaitEvents(int timeoutMs) {
 
 void Window::Swap() { SDL_GL_SwapWindow(state->window); }
 
-bool Window::quitRequested() const { return state->quit; }
+bool Window::quitRequested() const { return state->lifecycle.quitRequested(); }
 bool Window::paused() const { return state->paused(); }
 bool Window::gles() const { return state->gles; }
 int Window::drawableWidth() const { return state->width; }
