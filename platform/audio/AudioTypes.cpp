@@ -1,7 +1,13 @@
+#include "platform/assets/Content.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace engine {
 
-void RegisterAudioTypes() {}
+void RegisterAudioTypes() {
+  ComponentTypes::Register<AudioSource>("AudioSource");
+  ComponentTypes::Register<AudioListener>("AudioListener");
+}
 
 }  // namespace engine

@@ -1,0 +1,102 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/assets/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace engine {
+
+namespace {
+Transform* FindBelow(Transform& root, std::string_view name) {
+  for (Transform* child : root.Children()) {
+    if (child->sceneObject().name == name) return child;
+    if (Transform* found = FindBelow(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+Transform* FindBelow(Transform* root, std::string_view name) { return root ? FindBelow(*root, name) : nullptr; }
+}  // namespace
+
+void Animator::Awake() { Rebind(); }
+
+void Animator::Describe(Fields& f) {
+  f("speed", speed)("strideLength", strideLength)("walkSwing", walkSwing)("armReach", armReach);
+}
+
+void Animator::Rebind() {
+  auto bind = [](Transform* t) {
+    BoundLimb b;
+    b.transform = t;
+    if (t) {
+      b.restPosition = t->localPosition;
+      b.restRotation = t->localRotation;
+    }
+    return b;
+  };
+  for (int i = 0; i < LimbCount; ++i) limbs[i] = bind(FindBelow(transform(), LimbName(static_cast<Limb>(i))));
+  const char* forearmNames[2] = {"ForearmL", "ForearmR"};
+  const char* handNames[2] = {"HandL", "HandR"};
+  for (int side = 0; side < 2; ++side) {
+    Transform* upper = limbs[static_cast<int>(side == 0 ? Limb::ArmL : Limb::ArmR)].transform;
+    Transform* lower = FindBelow(upper, forearmNames[side]);
+    Transform* hand = FindBelow(lower ? lower : upper, handNames[side]);
+    armJoints[side] = bind(lower);
+    armJoints[2 + side] = bind(hand);
+    arms[side] = HandIK(upper, lower, hand);
+  }
+  bound = true;
+}
+
+bool Animator::hasRig() const {
+  for (const BoundLimb& b : limbs)
+    if (b.transform) return true;
+  return false;
+}
+
+glm::vec3 Animator::HandPosition(AvatarIKGoal goal) const {
+  const HandIK& arm = arms[Index(goal)];
+  return arm.valid() ? arm.HandPosition(armReach) : transform().position();
+}
+
+void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
+
+void Animator::Evaluate(float dt) {
+  if (!bound) Rebind();
+  rigMotion.strideLength = strideLength > 1e-3f ? strideLength : 1e-3f;
+  rigMotion.walkSwing = walkSwing;
+  ApplyPose(rigMotion.Advance(parameterSet, dt * speed));
+  RunIKPass();
+}
+
+void Animator::ApplyPose(const RigPose& pose) {
+  for (BoundLimb& joint : armJoints)
+    if (joint.transform) {
+      joint.transform->localPosition = joint.restPosition;
+      joint.transform->localRotation = joint.restRotation;
+    }
+  for (int i = 0; i < LimbCount; ++i) {
+    BoundLimb& limb = limbs[i];
+    if (!limb.transform) continue;
+    limb.transform->localRotation = glm::normalize(limb.restRotation * EulerDegrees(pose.angles[i]));
+    limb.transform->localPosition = limb.restPosition + (i == static_cast<int>(Limb::Body) ? pose.bodyOffset : glm::vec3(0));
+  }
+}
+
+void Animator::RunIKPass() {
+  goals = {};
+  // By index: a handler that adds a component to this object must not invalidate the walk.
+  const auto& components = sceneObject().Components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (auto* h = dynamic_cast<IAnimatorIKHandler*>(components[i].get()); h && components[i]->isActiveAndEnabled())
+      h->OnAnimatorIK(0);
+  for (int side = 0; side < 2; ++side) {
+    const IKGoal& g = goals[side];
+    if (g.positionWeight <= 0 && g.rotationWeight <= 0) continue;
+    arms[side].Solve(g.position, g.positionWeight, g.rotation, g.rotationWeight, armReach);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+// The animator's rig driver: walk, idle, attack, flinch and aim poses follow the parameters, and
+// the inverse-kinematics pass pins hands to the goals its handlers set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::Animator;
+using engine::AttackVariant;
+using engine::AvatarIKGoal;
+using engine::Limb;
+using engine::RigMotion;
+using engine::Transform;
+
+constexpr float Frame = 1.0f / 60.0f;
+
+// Sets hand goals from its fields in every IK pass.
+class GoalSetter : public engine::Component, public engine::IAnimatorIKHandler {
+ public:
+  AvatarIKGoal goal = AvatarIKGoal::RightHand;
+  glm::vec3 position{0};
+  glm::quat rotation{1, 0, 0, 0};
+  float positionWeight = 1, rotationWeight = 0;
+  int passes = 0;
+
+  void OnAnimatorIK(int layer) override {
+    EXPECT_EQ(layer, 0);
+    ++passes;
+    Animator* a = GetComponent<Animator>();
+    a->SetIKPositionWeight(goal, positionWeight);
+    a->SetIKRotationWeight(goal, rotationWeight);
+    a->SetIKPosition(goal, position);
+    a->SetIKRotation(goal, rotation);
+  }
+};
+
+bool SameRotation(glm::quat a, glm::quat b, float tolerance = 1e-4f) { return std::abs(glm::dot(a, b)) > 1 - tolerance; }
+
+class AnimatorTest : public ::testing::Test {
+ public:
+  // A model facing +z: the body at hip height carries the head and both arms; the right arm has a
+  // forearm and a hand (two bones, 0.3 each), the left arm is one segment reaching armReach.
+  void SetUp() override {
+    engine::Scene& scene = game.scene();
+    model = &scene.CreateObject("Model");
+    auto limb = [&](const char* name, Transform* parent, glm::vec3 at) {
+      engine::SceneObject& o = scene.CreateObject(name, parent);
+      o.transform.localPosition = at;
+      return &o.transform;
+    };
+    Transform* body = limb("Body", &model->transform, {0, 1, 0});
+    limb("Head", body, {0, 0.5f, 0});
+    limb("ArmL", body, {-0.3f, 0.45f, 0});
+    Transform* armR = limb("ArmR", body, {0.3f, 0.45f, 0});
+    Transform* forearm = limb("ForearmR", armR, {0, -0.3f, 0});
+    limb("HandR", forearm, {0, -0.3f, 0});
+    limb("LegL", &model->transform, {-0.15f, 0.95f, 0});
+    limb("LegR", &model->transform, {0.15f, 0.95f, 0});
+    animator = &model->AddComponent<Animator>();
+    animator->armReach = 0.5f;
+  }
+
+  Transform& LimbOf(Limb limb) { return *animator->LimbTransform(limb); }
+  // Where a limb's far end points, relative to its joint, in world space.
+  glm::vec3 Tip(Limb limb) { return LimbOf(limb).rotation() * glm::vec3(0, -1, 0); }
+  void Run(float seconds) { game.Step(static_cast<int>(std::lround(seconds / Frame))); }
+
+  test::TestGame game;
+  engine::SceneObject* model = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, FindsEveryLimbByName) {
+  ASSERT_TRUE(animator->hasRig());
+  for (Limb limb : {Limb::Body, Limb::Head, Limb::ArmL, Limb::ArmR, Limb::LegL, Limb::LegR}) {
+    ASSERT_NE(animator->LimbTransform(limb), nullptr) << engine::LimbName(limb);
+    EXPECT_EQ(animator->LimbTransform(limb)->sceneObject().name, engine::LimbName(limb));
+  }
+}
+
+TEST_F(AnimatorTest, WalkCycleDirectionAndPaceFollowSpeed) {
+  struct Case {
+    float speed;
+    int phaseSign;  // how the cycle runs
+    int leftFootZ;  // where the left foot goes first: +1 forwards, -1 backwards, 0 stays
+  } cases[] = {{1.5f, 1, 1}, {-1.5f, -1, -1}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    SetUp();
+    animator->SetFloat("Speed", c.speed);
+    game.Step(6);
+    float phase = animator->motion().walkPhase();
+    float foot = Tip(Limb::LegL).z;
+    if (c.phaseSign == 0) {
+      EXPECT_FLOAT_EQ(phase, 0);
+      EXPECT_NEAR(foot, 0, 1e-5f);
+    } else {
+      EXPECT_GT(phase * static_cast<float>(c.phaseSign), 0.1f);
+      EXPECT_GT(foot * static_cast<float>(c.leftFootZ), 0.1f);
+      // The legs swing opposite ways.
+      EXPECT_LT(Tip(Limb::LegR).z * static_cast<float>(c.leftFootZ), -0.1f);
+    }
+  }
+}
+
+TEST_F(AnimatorTest, FasterSpeedAndAnimatorSpeedRunTheCycleFaster) {
+  animator->SetFloat("Speed", 1);
+  game.Step(10);
+  float slow = animator->motion().walkPhase();
+  SetUp();
+  animator->SetFloat("Speed", 2);
+  game.Step(10);
+  EXPECT_NEAR(animator->motion().walkPhase(), 2 * slow, 1e-4f);
+  SetUp();
+  animator->SetFloat("Speed", 1);
+  animator->speed = 0.5f;
+  game.Step(10);
+  EXPECT_NEAR(animator->motion().walkPhase(), 0.5f * slow, 1e-4f);
+}
+
+TEST_F(AnimatorTest, AttackTriggerPlaysTheVariantsStrikeThenReturns) {
+  struct Case {
+    int attackType;
+    AttackVariant variant;
+    std::function<void(AnimatorTest&)> checkStrike;
+  } cases[] = {
+      {0, AttackVariant::Punch,
+       [](AnimatorTest& t) {
+         // The right arm thrusts straight forward; the left does not.
+         EXPECT_GT(t.Tip(Limb::ArmR).z, 0.9f);
+         EXPECT_LT(t.Tip(Limb::ArmL).z, 0.7f);
+       }},
+      {1, AttackVariant::Swing,
+       [](AnimatorTest& t) {
+         // Both arms held out level and the body turned across.
+         EXPECT_LT(std::abs(t.Tip(Limb::ArmL).y), 0.4f);
+         EXPECT_LT(std::abs(t.Tip(Limb::ArmR).y), 0.4f);
+         EXPECT_LT(t.LimbOf(Limb::Body).forward().x, -0.6f);
+       }},
+      {2, AttackVariant::Claw,
+       [](AnimatorTest& t) {
+         // Both arms raised above the shoulders.
+         EXPECT_GT(t.Tip(Limb::ArmL).y, 0.5f);
+         EXPECT_GT(t.Tip(Limb::ArmR).y, 0.5f);
+       }},
+      {7, AttackVariant::Punch, [](AnimatorTest& t) { EXPECT_GT(t.Tip(Limb::ArmR).z, 0.9f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attackType);
+    SetUp();
+    animator->SetInteger("AttackType", c.attackType);
+    game.Step();
+    glm::quat restArm = LimbOf(Limb::ArmR).localRotation;
+    animator->SetTrigger("Attack");
+    game.Step();
+    EXPECT_TRUE(animator->motion().attacking());
+    EXPECT_EQ(animator->motion().attackVariant(), c.variant);
+    EXPECT_EQ(animator->TriggerCount("Attack"), 1);
+    EXPECT_FALSE(animator->parameters().IsTriggerSet("Attack")) << "the rig consumes the trigger";
+    float duration = RigMotion::AttackDuration(c.variant);
+    Run(0.4f * duration);
+    c.checkStrike(*this);
+    Run(0.7f * duration);
+    EXPECT_FALSE(animator->motion().attacking());
+    EXPECT_TRUE(SameRotation(LimbOf(Limb::ArmR).localRotation, restArm, 1e-3f));
+  }
+}
+
+TEST_F(AnimatorTest, IdleTriggerCutsAnAttackShort) {
+  animator->SetTrigger("Attack");
+  game.Step(3);
+  ASSERT_TRUE(animator->motion().attacking());
+  animator->SetTrigger("Idle");
+  game.Step();
+  EXPECT_FALSE(animator->motion().attacking());
+}
+
+TEST_F(AnimatorTest, DamageFlinchesBackThenRecovers) {
+  game.Step();
+  glm::vec3 restHeadUp = LimbOf(Limb::Head).up();
+  animator->SetTrigger("Damage");
+  game.Step();
+  ASSERT_TRUE(animator->motion().flinching());
+  Run(RigMotion::FlinchDuration / 2);
+  EXPECT_LT(LimbOf(Limb::Head).up().z, restHeadUp.z - 0.3f) << "the head goes back";
+  EXPECT_LT(LimbOf(Limb::Body).up().z, -0.2f);
+  Run(RigMotion::FlinchDuration);
+  EXPECT_FALSE(animator->motion().flinching());
+  EXPECT_NEAR(LimbOf(Limb::Head).up().z, restHeadUp.z, 0.05f);
+}
+
+TEST_F(AnimatorTest, IdleAndAimTypesPoseTheArms) {
+  struct Case {
+    const char* parameter;
+    int value;
+    float leftArmZ, rightArmZ;  // minimum forward reach of each arm's tip; below 0.3 means hanging
+  } cases[] = {{"IdleType", 0, -1, -1}, {"IdleType", 2, 0.95f, 0.95f}, {"AimType", 1, -1, 0.95f}, {"AimType", 2, 0.85f, 0.95f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + " " + std::to_string(c.value));
+    SetUp();
+    animator->SetInteger(c.parameter, c.value);
+    Run(0.5f);
+    auto check = [](float z, float minimum) {
+      if (minimum < 0)
+        EXPECT_LT(z, 0.3f);
+      else
+        EXPECT_GT(z, minimum);
+    };
+    check(Tip(Limb::ArmL).z, c.leftArmZ);
+    check(Tip(Limb::ArmR).z, c.rightArmZ);
+  }
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorLeavesTheLimbsAlone) {
+  animator->SetFloat("Speed", 1.5f);
+  game.Step(5);
+  glm::quat leg = LimbOf(Limb::LegL).localRotation;
+  float phase = animator->motion().walkPhase();
+  animator->SetEnabled(false);
+  game.Step(5);
+  EXPECT_EQ(animator->motion().walkPhase(), phase);
+  EXPECT_TRUE(SameRotation(LimbOf(Limb::LegL).localRotation, leg, 1e-7f));
+}
+
+TEST_F(AnimatorTest, HandGoalsAreReachedWithFullWeightAndIgnoredWithNone) {
+  game.Step();
+  glm::vec3 animatedRight = animator->HandPosition(AvatarIKGoal::RightHand);
+  glm::vec3 shoulderR = LimbOf(Limb::ArmR).position();
+  glm::vec3 shoulderL = LimbOf(Limb::ArmL).position();
+  struct Case {
+    const char* what;
+    AvatarIKGoal goal;
+    glm::vec3 target;
+    float weight;
+    glm::vec3 expected;
+  } cases[] = {
+      {"two bones, in reach", AvatarIKGoal::RightHand, shoulderR + glm::vec3(0, -0.1f, 0.4f), 1,
+       shoulderR + glm::vec3(0, -0.1f, 0.4f)},
+      {"two bones, close in", AvatarIKGoal::RightHand, shoulderR + glm::vec3(0.1f, 0.1f, 0.15f), 1,
+       shoulderR + glm::vec3(0.1f, 0.1f, 0.15f)},
+      {"weight 0", AvatarIKGoal::RightHand, shoulderR + glm::vec3(0, 0, 0.5f), 0, animatedRight},
+      {"weight 0.5", AvatarIKGoal::RightHand, animatedRight + glm::vec3(0, 0.2f, 0.2f), 0.5f,
+       animatedRight + glm::vec3(0, 0.1f, 0.1f)},
+      {"one bone, on its reach", AvatarIKGoal::LeftHand, shoulderL + glm::vec3(0, 0, 0.5f), 1, shoulderL + glm::vec3(0, 0, 0.5f)},
+      {"one bone, too far: pointed at", AvatarIKGoal::LeftHand, shoulderL + glm::vec3(0, 0.8f, 0.6f), 1,
+       shoulderL + glm::vec3(0, 0.4f, 0.3f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto& setter = model->AddComponent<GoalSetter>();
+    setter.goal = c.goal;
+    setter.position = c.target;
+    setter.positionWeight = c.weight;
+    game.Step(2);
+    EXPECT_EQ(setter.passes, 2);
+    glm::vec3 hand = animator->HandPosition(c.goal);
+    EXPECT_NEAR(glm::distance(hand, c.expected), 0, 1e-3f) << hand.x << " " << hand.y << " " << hand.z;
+    // The other hand keeps its animated place.
+    AvatarIKGoal other = c.goal == AvatarIKGoal::LeftHand ? AvatarIKGoal::RightHand : AvatarIKGoal::LeftHand;
+    EXPECT_EQ(animator->GetIKPositionWeight(other), 0);
+  }
+}
+
+TEST_F(AnimatorTest, RotationGoalTurnsTheHandAndLastsOnlyWhileSet) {
+  auto& setter = model->AddComponent<GoalSetter>();
+  glm::vec3 target = LimbOf(Limb::ArmR).position() + glm::vec3(0, 0, 0.45f);
+  setter.position = target;
+  setter.rotation = engine::EulerDegrees({0, 90, 30});
+  setter.rotationWeight = 1;
+  game.Step();
+  Transform* hand = LimbOf(Limb::ArmR).Find("ForearmR/HandR");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_TRUE(SameRotation(hand->rotation(), setter.rotation));
+  EXPECT_NEAR(glm::distance(hand->position(), target), 0, 1e-3f);
+  setter.SetEnabled(false);
+  game.Step();
+  EXPECT_FALSE(SameRotation(hand->rotation(), setter.rotation, 1e-2f));
+  EXPECT_GT(glm::distance(hand->position(), target), 0.1f) << "without a handler the arm hangs as animated";
+}
+
+TEST(AnimatorContentTest, AuthoredAnimatorBindsItsRigAndFields) {
+  test::TestGame game;
+  game.Load(R"({"objects": [{"name": "Model", "components": [{"type": "Animator", "speed": 2, "walkSwing": 20}],
+    "children": [{"name": "Body", "position": [0, 1, 0], "children": [{"name": "ArmR"}, {"name": "Mesh", "scale": [0.5, 1, 0.3]}]},
+                 {"name": "LegL"}]}]})");
+  auto* animator = game.scene().Find("Model")->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_FLOAT_EQ(animator->speed, 2);
+  EXPECT_FLOAT_EQ(animator->walkSwing, 20);
+  EXPECT_EQ(animator->LimbTransform(Limb::ArmR), &game.scene().Find("Model/Body/ArmR")->transform);
+  EXPECT_NE(animator->LimbTransform(Limb::LegL), nullptr);
+  EXPECT_EQ(animator->LimbTransform(Limb::Head), nullptr) << "missing limbs are left out";
+  animator->SetFloat("Speed", 1);
+  game.Step(10);
+  EXPECT_GT(animator->motion().walkPhase(), 0);
+}
+
+}  // namespace
