@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ShowcaseActor.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void RegisterRenderTypes() {
   ComponentTypes::Register<Light>("Light");
   ComponentTypes::Register<MeshRenderer>("MeshRenderer");
   ComponentTypes::Register<ParticleEffect>("ParticleEffect");
+  ComponentTypes::Register<ShowcaseActor>("ShowcaseActor");
   // Material and mesh files sit beside the data assets; registering them lets the checker load them.
   DataAssetTypes::Register<Material>("Material");
   DataAssetTypes::Register<Mesh>("Mesh");

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int Frames = 20;
+
 struct Rgb {
   int r, g, b;
   int luma() const { return (r * 3 + g * 6 + b) / 10; }
@@ -37,8 +39,9 @@ class ScreenshotTest : public ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string sanitizer = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
     const std::string command = sanitizer + "SDL_VIDEODRIVER=offscreen '" + std::string(ZF_BINARY_DIR) +
-                                "/app/zedfield' --scene Showcase --frames 20 --seed 7 --screenshot '" + png.string() +
-                                "' --data-dir '" + (*dir / "data").string() + "' > '" + (*dir / "log.txt").string() + "' 2>&1";
+                                "/app/zedfield' --scene Showcase --frames " + std::to_string(Frames) +
+                                " --seed 7 --screenshot '" + png.string() + "' --data-dir '" + (*dir / "data").string() +
+                                "' > '" + (*dir / "log.txt").string() + "' 2>&1";
     status = std::system(command.c_str());
     image = new engine::RgbaImage(engine::ReadPng(png));
   }
@@ -52,8 +55,9 @@ class ScreenshotTest : public ::testing::Test {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedfield failed; its output was kept in " << dir->string();
     ASSERT_EQ(image->width, engine::Window::DefaultWidth);
     ASSERT_EQ(image->height, engine::Window::DefaultHeight);
+    // The same frames as the screenshot run (both step 1/60 s), so moving limbs are where they were.
     game.Load("Scenes/Showcase");
-    game.Step();
+    game.Step(Frames);
   }
 
   // Screen pixels (origin lower-left, as the camera gives them) to the image's colour there.
