@@ -13,12 +13,6 @@ namespace engine {
 
 namespace {
 
-// Ground first (the floor is under everything), then opaque surfaces, then blended ones.
-int DrawRank(const Material& material) {
-  if (material.transparent()) return 2;
-  return material.shader() == Shader::Ground ? 0 : 1;
-}
-
 // How high above the ground a shadow still shows, and how dark it is at ground level.
 constexpr float ShadowFadeHeight = 4;
 constexpr float ShadowOpacity = 0.55f;
@@ -26,6 +20,12 @@ constexpr float ShadowOpacity = 0.55f;
 constexpr float ShadowSpread = 1.6f;
 
 }  // namespace
+
+// Ground first (the floor is under everything), then opaque surfaces, then blended ones.
+int DrawList::DrawRank(const Material& material) {
+  if (material.transparent()) return 2;
+  return material.shader() == Shader::Ground ? 0 : 1;
+}
 
 const Material& DrawList::DefaultMaterial() {
   static const Material material("Default", Shader::Lit, glm::vec4(1));

@@ -67,6 +67,9 @@ class DrawList {
   /// The batch that draws renderer this frame, or nullptr when it is not drawn.
   const RenderBatch* BatchOf(const MeshRenderer& renderer) const;
 
+  /// Where a material's batches go in the draw order: 0 ground, 1 opaque, 2 blended.
+  static int DrawRank(const Material& material);
+
   /// Stand-ins for renderers and effects without a material: plain white lit, plain particles.
   static const Material& DefaultMaterial();
   static const Material& DefaultParticleMaterial();

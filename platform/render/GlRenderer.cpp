@@ -252,7 +252,7 @@ void GlRenderer::DrawMeshes(const DrawList& list, int fromRank, int toRank) {
   const auto matrices = list.matrices();
   for (const RenderBatch& batch : list.batches()) {
     const Material& material = *batch.material;
-    const int rank = material.transparent() ? 2 : material.shader() == Shader::Ground ? 0 : 1;
+    const int rank = DrawList::DrawRank(material);
     if (rank < fromRank || rank > toRank || batch.instanceCount == 0 || matrices.empty()) continue;
     if (rank == 2) {
       glEnable(GL_BLEND);
