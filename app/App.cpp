@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 
@@ -63,6 +64,7 @@ int Play(const Options& options) {
   eo.headless = options.headless;
   eo.seed = SeedFrom(options);
   eo.dataDir = dataDir;
+  engine::RenderSystem::SetWindowTitle("Zedfield");
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);

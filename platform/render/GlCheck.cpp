@@ -49,7 +49,7 @@ bool GlCheck(const char* what) {
     if (error == GL_NO_ERROR) break;
     ok = false;
     ++errors;
-    if (!AlreadyReported(what)) std::fprintf(stderr, "zedfield: GL error %s while %s\n", ErrorName(error), what);
+    if (!AlreadyReported(what)) std::fprintf(stderr, "render: GL error %s while %s\n", ErrorName(error), what);
   }
   return ok;
 }

@@ -12,9 +12,15 @@
 
 namespace engine {
 
+namespace {
+std::string windowTitle = "Game";
+}
+
+void RenderSystem::SetWindowTitle(std::string title) { windowTitle = std::move(title); }
+
 RenderSystem::RenderSystem(const EngineOptions& options) : headless(options.headless) {
   if (headless) return;
-  presentedWindow = std::make_unique<Window>("Zedfield");
+  presentedWindow = std::make_unique<Window>(windowTitle);
   renderer = std::make_unique<GlRenderer>(presentedWindow->gles());
 }
 
@@ -50,7 +56,7 @@ void RenderSystem::Present() {
     std::vector<std::uint8_t> pixels;
     renderer->ReadPixels(width, height, pixels);
     screenshotDone = WritePng(screenshotFile, width, height, pixels);
-    if (!screenshotDone) std::fprintf(stderr, "zedfield: cannot write the screenshot %s\n", screenshotFile.string().c_str());
+    if (!screenshotDone) std::fprintf(stderr, "render: cannot write the screenshot %s\n", screenshotFile.string().c_str());
     screenshotFile.clear();
   }
   presentedWindow->Swap();

@@ -5,6 +5,7 @@
 // a requested screenshot from the finished frame, and shows it.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
@@ -37,6 +38,8 @@ class RenderSystem : public EngineSystem {
 
   /// The running engine's render system, or nullptr.
   static RenderSystem* Current();
+  /// The title of windows opened from now on (the app sets its name before the systems start).
+  static void SetWindowTitle(std::string title);
 
  private:
   void Present();

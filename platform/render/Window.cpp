@@ -242,7 +242,7 @@ Window::Window(const std::string& title, int width, int height) : state(std::mak
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw std::runtime_error("no OpenGL context:" + reasons);
   }
-  if (!reasons.empty()) std::fprintf(stderr, "zedfield: falling back to GLES 3.0 (%s)\n", reasons.c_str() + 1);
+  if (!reasons.empty()) std::fprintf(stderr, "render: falling back to GLES 3.0 (%s)\n", reasons.c_str() + 1);
   SDL_GL_MakeCurrent(state->window, state->context);
   // Prefer vsync; the app caps the frame rate itself where there is none.
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
