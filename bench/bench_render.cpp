@@ -5,6 +5,8 @@
 //                      driver on Mesa's llvmpipe when there is no display): batching, streaming
 //                      the instance data, every draw call, the swap. CPU time includes llvmpipe
 //                      rasterising on this machine's cores.
+//   BM_ShowcaseFrame   the presented Showcase scene, which has every kind of thing drawn. Its
+//                      animators keep a record of every trigger fired, which grows now and then.
 //   BM_BatchOnly       the CPU side alone: DrawList::Build with matrices and shadows, as the
 //                      presented renderer needs it, without GL.
 //
@@ -102,14 +104,14 @@ void ProvideContent() {
 }
 
 struct World {
-  explicit World(bool headless) {
+  explicit World(bool headless, const char* scene = "Scenes/Bench Render") {
     game::RegisterContentTypes();
     engine::EngineOptions options;
     options.headless = headless;
     engine = std::make_unique<engine::Engine>(options);
     engine::InstallSystems(*engine);
     ProvideContent();
-    engine->LoadSceneNow("Scenes/Bench Render");
+    engine->LoadSceneNow(scene);
   }
   std::unique_ptr<engine::Engine> engine;
 };
@@ -121,23 +123,31 @@ void Report(benchmark::State& state, const engine::RenderSystem& render, long lo
   state.counters["instances"] = static_cast<double>(render.drawList().renderers().size());
 }
 
-void BM_PresentedFrame(benchmark::State& state) {
+void PresentedFrames(benchmark::State& state, const char* scene) {
   // With no display, draw into SDL's offscreen context.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::unique_ptr<World> world;
   try {
-    world = std::make_unique<World>(false);
+    world = std::make_unique<World>(false, scene);
   } catch (const std::runtime_error& e) {
     state.SkipWithError(e.what());
     return;
   }
   auto& render = *world->engine->GetSystem<engine::RenderSystem>();
-  for (int warm = 0; warm < 3; ++warm) world->engine->Step();
+  // Warm-up long enough for every looping effect to have filled its particle capacity.
+  for (int warm = 0; warm < 120; ++warm) world->engine->Step();
   const long long before = heapAllocs.load();
   for (auto _ : state) world->engine->Step();
   Report(state, render, heapAllocs.load() - before, render.frameStats()->drawCalls);
 }
+
+void BM_PresentedFrame(benchmark::State& state) { PresentedFrames(state, "Scenes/Bench Render"); }
 BENCHMARK(BM_PresentedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Showcase: every kind of thing the renderer draws (particles, world-space bars and labels,
+// outlined text, sprites) with its animated rigs.
+void BM_ShowcaseFrame(benchmark::State& state) { PresentedFrames(state, "Scenes/Showcase"); }
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BatchOnly(benchmark::State& state) {
   World world(true);
