@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 
+#include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 
@@ -61,18 +64,24 @@ int Play(const Options& options) {
   eo.headless = options.headless;
   eo.seed = SeedFrom(options);
   eo.dataDir = dataDir;
+  engine::RenderSystem::SetWindowTitle("Zedfield");
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
-  long long frames = 0;
-  while (!Done(options, frames)) {
-    engine.Step();
-    ++frames;
+  int code = 0;
+  if (options.headless) {
+    long long frames = 0;
+    while (!Done(options, frames)) {
+      engine.Step();
+      ++frames;
+    }
+    store.Save();
+  } else {
+    code = RunPresented(engine, store, options);
   }
-  store.Save();
   engine::PrefsStore::Install(nullptr);
-  return 0;
+  return code;
 }
 
 }  // namespace
@@ -94,6 +103,11 @@ int Run(const Options& options) {
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "zedfield: the game's content has problems:\n%s\n", e.what());
     return 1;
+  } catch (const std::runtime_error& e) {
+    // No window, no GL context, a shader or the font missing: the presented run cannot start.
+    std::fprintf(stderr, "zedfield: cannot open the game window: %s\n(run with --headless, or set SDL_VIDEODRIVER=offscreen)\n",
+                 e.what());
+    return 3;
   }
 }
 

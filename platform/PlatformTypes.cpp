@@ -6,14 +6,12 @@
 #include "platform/device/DeviceSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsSystem.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UISystem.h"
 
 namespace engine {
 
 void RegisterPlatformTypes() {
-  ComponentTypes::Register<Camera>("Camera");
   RegisterRenderTypes();
   RegisterUITypes();
   RegisterPhysicsTypes();

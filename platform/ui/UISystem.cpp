@@ -132,7 +132,9 @@ const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
   canvasOrder.clear();
   for (Canvas* c : Canvas::All())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) canvasOrder.push_back(c);
-  std::stable_sort(canvasOrder.begin(), canvasOrder.end(), [](const Canvas* a, const Canvas* b) {
+  // Sorting order, then hierarchy order, is a strict order of distinct canvases, so std::sort
+  // gives the stable result without stable_sort's temporary buffer (an allocation every frame).
+  std::sort(canvasOrder.begin(), canvasOrder.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return HierarchyBefore(&a->transform(), &b->transform());
   });

@@ -1,0 +1,161 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+
+namespace engine {
+
+namespace {
+
+// How high above the ground a shadow still shows, and how dark it is at ground level.
+constexpr float ShadowFadeHeight = 4;
+constexpr float ShadowOpacity = 0.55f;
+// A blob a little wider than the footprint reads as contact, not as a hole.
+constexpr float ShadowSpread = 1.6f;
+
+}  // namespace
+
+// Ground first (the floor is under everything), then opaque surfaces, then blended ones.
+int DrawList::DrawRank(const Material& material) {
+  if (material.transparent()) return 2;
+  return material.shader() == Shader::Ground ? 0 : 1;
+}
+
+const Material& DrawList::DefaultMaterial() {
+  static const Material material("Default", Shader::Lit, glm::vec4(1));
+  return material;
+}
+
+const Material& DrawList::DefaultParticleMaterial() {
+  static const Material material("DefaultParticle", Shader::Particle, glm::vec4(1));
+  return material;
+}
+
+void DrawList::Build(bool withGeometry) {
+  BuildMeshes(withGeometry);
+  BuildParticles(withGeometry);
+}
+
+std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Material* material) {
+  auto matches = [&](const Pair& p) { return p.mesh == renderer.mesh && p.material == material; };
+  if (renderer.batchHint >= 0 && static_cast<size_t>(renderer.batchHint) < pairs.size() &&
+      matches(pairs[static_cast<size_t>(renderer.batchHint)]))
+    return static_cast<std::uint32_t>(renderer.batchHint);
+  auto it = std::find_if(pairs.begin(), pairs.end(), matches);
+  if (it == pairs.end()) {
+    pairs.push_back({renderer.mesh, material, 0, 0});
+    it = pairs.end() - 1;
+  }
+  renderer.batchHint = static_cast<int>(it - pairs.begin());
+  return static_cast<std::uint32_t>(renderer.batchHint);
+}
+
+void DrawList::BuildMeshes(bool withGeometry) {
+  const auto& live = MeshRenderer::Live();
+  for (Pair& p : pairs) p.count = 0;
+  pairOfRenderer.resize(live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    MeshRenderer& r = *live[i];
+    if (!r.mesh) {
+      pairOfRenderer[i] = UINT32_MAX;
+      continue;
+    }
+    const Material* material = r.material ? r.material : &DefaultMaterial();
+    std::uint32_t pair = PairOf(r, material);
+    pairOfRenderer[i] = pair;
+    ++pairs[pair].count;
+  }
+
+  // Pairs nobody draws any more are dropped (renderers' hints are checked before use, so the
+  // shift is harmless); the rest are ordered for drawing.
+  pairOrder.clear();
+  for (std::uint32_t i = 0; i < pairs.size(); ++i)
+    if (pairs[i].count > 0) pairOrder.push_back(i);
+  std::sort(pairOrder.begin(), pairOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int ra = DrawRank(*pairs[a].material), rb = DrawRank(*pairs[b].material);
+    return ra != rb ? ra < rb : a < b;
+  });
+  batchList.clear();
+  std::uint32_t next = 0;
+  for (std::uint32_t index : pairOrder) {
+    Pair& p = pairs[index];
+    p.cursor = next;
+    batchList.push_back({p.mesh, p.material, next, p.count});
+    next += p.count;
+  }
+
+  ordered.resize(next);
+  matrixList.resize(withGeometry ? next : 0);
+  shadowList.clear();
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (pairOfRenderer[i] == UINT32_MAX) continue;
+    std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
+    ordered[slot] = live[i];
+    if (!withGeometry) continue;
+    matrixList[slot] = live[i]->transform().localToWorld();
+    if (live[i]->castsShadow) AddShadow(*live[i], matrixList[slot]);
+  }
+
+  // Drop unused pairs last, once nothing indexes them this frame.
+  std::erase_if(pairs, [](const Pair& p) { return p.count == 0; });
+}
+
+const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
+  for (const RenderBatch& b : batchList)
+    for (std::uint32_t i = 0; i < b.instanceCount; ++i)
+      if (ordered[b.firstInstance + i] == &renderer) return &b;
+  return nullptr;
+}
+
+void DrawList::AddShadow(const MeshRenderer& renderer, const glm::mat4& world) {
+  const glm::vec3 lo = renderer.mesh->boundsMin(), hi = renderer.mesh->boundsMax();
+  const glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1));
+  const glm::vec3 half = (hi - lo) * 0.5f;
+  const float sx = glm::length(glm::vec3(world[0])), sy = glm::length(glm::vec3(world[1]));
+  const float sz = glm::length(glm::vec3(world[2]));
+  const float radius = std::max(half.x * sx, half.z * sz) * ShadowSpread;
+  const float height = std::max(0.0f, centre.y - half.y * sy);
+  const float opacity = ShadowOpacity * Clamp01(1 - height / ShadowFadeHeight);
+  if (opacity <= 0 || radius <= 0) return;
+  shadowList.push_back({{centre.x, centre.z, radius, opacity}});
+}
+
+void DrawList::BuildParticles(bool withGeometry) {
+  const auto& live = ParticleEffect::Live();
+  for (ParticlePair& p : particlePairs) p.count = 0;
+  auto pairFor = [&](const Material* material) -> ParticlePair& {
+    for (ParticlePair& p : particlePairs)
+      if (p.material == material) return p;
+    particlePairs.push_back({material, 0, 0});
+    return particlePairs.back();
+  };
+  for (const ParticleEffect* e : live)
+    if (e->particleCount() > 0) pairFor(e->material ? e->material : &DefaultParticleMaterial()).count += e->particleCount();
+
+  particleBatchList.clear();
+  std::uint32_t next = 0;
+  for (ParticlePair& p : particlePairs) {
+    if (p.count == 0) continue;
+    p.cursor = next;
+    particleBatchList.push_back({p.material, next, p.count});
+    next += p.count;
+  }
+  particleList.resize(withGeometry ? next : 0);
+  if (withGeometry)
+    for (const ParticleEffect* e : live) {
+      if (e->particleCount() == 0) continue;
+      ParticlePair& pair = pairFor(e->material ? e->material : &DefaultParticleMaterial());
+      const glm::vec4 tint = pair.material->color();
+      for (const ParticleEffect::Particle& p : e->particles())
+        particleList[pair.cursor++] = {glm::vec4(p.position, e->SizeOf(p)), e->ColorOf(p) * tint};
+    }
+  std::erase_if(particlePairs, [](const ParticlePair& p) { return p.count == 0; });
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The presented renderer: draws a frame's DrawList and the UI into the current GL framebuffer in
+// few calls. Each mesh batch is one instanced draw (the batch's world matrices streamed into one
+// instance buffer); the blob shadows are one draw; each particle material one draw; world-space
+// canvases one draw and screen-space canvases one more, all over the UI atlas.
+//
+// Order: clear to the camera's background, ground surfaces, shadows, opaque surfaces, blended
+// surfaces, particles, world-space UI (depth-tested, so bars hide behind what stands in front),
+// then the screen-space UI on top. Buffers only ever grow, so steady frames allocate nothing.
+// Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/GlShaders.h"
+#include "platform/render/UIAtlas.h"
+#include "platform/render/UIGeometry.h"
+
+namespace engine {
+
+class DrawList;
+class Mesh;
+struct RenderBatch;
+
+/// What the last frame cost the GPU interface.
+struct FrameStats {
+  int drawCalls = 0;
+  int meshBatches = 0;
+  int instances = 0;
+  int particles = 0;
+  int uiQuads = 0;
+};
+
+class GlRenderer {
+ public:
+  /// Builds the programs and buffers; throws std::runtime_error when a shader fails or the font
+  /// cannot be read.
+  explicit GlRenderer(bool gles);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Draws one frame of width x height pixels from the scene's draw list and the UI's.
+  void Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height);
+  const FrameStats& stats() const { return frameStats; }
+  /// The finished frame as width * height RGBA8 pixels, bottom row first.
+  void ReadPixels(int width, int height, std::vector<std::uint8_t>& out);
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vertices = 0, indices = 0;
+    int indexCount = 0;
+  };
+  struct StreamBuffer {
+    unsigned id = 0;
+    size_t capacity = 0;
+  };
+
+  const GpuMesh& MeshOf(const Mesh& mesh);
+  void Stream(StreamBuffer& buffer, unsigned target, const void* data, size_t bytes);
+  void DrawMeshes(const DrawList& list, int fromRank, int toRank);
+  void DrawShadows(const DrawList& list);
+  void DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up);
+  void DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix);
+  void UploadAtlas();
+
+  GlShaders shaders;
+  UIAtlas atlas;
+  UIGeometry uiGeometry;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  StreamBuffer instanceBuffer, shadowBuffer, particleBuffer, uiBuffer;
+  unsigned cornerBuffer = 0, shadowVao = 0, particleVao = 0, uiVao = 0, uiIndices = 0, atlasTexture = 0;
+  size_t uiIndexQuads = 0;
+  std::vector<std::uint32_t> uiIndexPattern;
+  glm::mat4 viewProj{1};
+  FrameStats frameStats;
+};
+
+}  // namespace engine

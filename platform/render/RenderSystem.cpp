@@ -1,0 +1,65 @@
+#include "platform/render/RenderSystem.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+std::string windowTitle = "Game";
+}
+
+void RenderSystem::SetWindowTitle(std::string title) { windowTitle = std::move(title); }
+
+RenderSystem::RenderSystem(const EngineOptions& options) : headless(options.headless) {
+  if (headless) return;
+  presentedWindow = std::make_unique<Window>(windowTitle);
+  renderer = std::make_unique<GlRenderer>(presentedWindow->gles());
+}
+
+RenderSystem::~RenderSystem() {
+  // The renderer's GL objects go before the context that holds them.
+  renderer.reset();
+  presentedWindow.reset();
+}
+
+RenderSystem* RenderSystem::Current() { return Engine::Exists() ? Engine::Current().GetSystem<RenderSystem>() : nullptr; }
+
+const FrameStats* RenderSystem::frameStats() const { return renderer ? &renderer->stats() : nullptr; }
+
+void RenderSystem::RequestScreenshot(std::filesystem::path file) {
+  screenshotFile = std::move(file);
+  screenshotDone = false;
+}
+
+void RenderSystem::Render() {
+  const float dt = Time::deltaTime();
+  for (ParticleEffect* effect : ParticleEffect::Live()) effect->Simulate(dt);
+  list.Build(!headless);
+  if (!headless) Present();
+}
+
+void RenderSystem::Present() {
+  static const std::vector<UIDrawItem> noUI;
+  UISystem* ui = UISystem::Current();
+  const std::vector<UIDrawItem>& items = ui ? ui->CollectDrawList() : noUI;
+  const int width = presentedWindow->drawableWidth(), height = presentedWindow->drawableHeight();
+  renderer->Draw(list, items, width, height);
+  if (!screenshotFile.empty()) {
+    std::vector<std::uint8_t> pixels;
+    renderer->ReadPixels(width, height, pixels);
+    screenshotDone = WritePng(screenshotFile, width, height, pixels);
+    if (!screenshotDone) std::fprintf(stderr, "render: cannot write the screenshot %s\n", screenshotFile.string().c_str());
+    screenshotFile.clear();
+  }
+  presentedWindow->Swap();
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// One RGBA texture image for everything the UI draws: the glyphs of the font baked at start-up,
+// a white texel for plain rectangles, and sprites packed in the first time they are drawn. With
+// a single texture a whole canvas layer is one draw call.
+//
+// Glyph metrics are in em units: 1 is the font's line height (the height `Text::fontSize`
+// names), y up from the baseline. The image's row 0 is texture coordinate t = 0.
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+
+class UIAtlas {
+ public:
+  static constexpr int Size = 2048;
+
+  struct Glyph {
+    glm::vec2 uvMin{0}, uvMax{0};
+    /// Quad corners relative to the pen on the baseline, em units, y up.
+    glm::vec2 lowerLeft{0}, upperRight{0};
+    /// Pen advance, em units.
+    float advance = 0;
+  };
+  struct Region {
+    const Sprite* sprite = nullptr;
+    glm::vec2 uvMin{0}, uvMax{0};
+  };
+  /// A rectangle of the image changed since the last upload (pixels).
+  struct Dirty {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+
+  /// Bakes the printable ASCII range of the TrueType font at fontFile; throws std::runtime_error
+  /// with the file's name when it cannot be read.
+  explicit UIAtlas(const std::filesystem::path& fontFile);
+
+  /// The glyph of character c; characters outside the baked range draw as '?'.
+  const Glyph& GlyphOf(unsigned char c) const;
+  /// Height of the tallest letters above the baseline, em units.
+  float ascent() const { return ascentEm; }
+  /// A texture coordinate inside the white texel block.
+  glm::vec2 whiteUv() const { return white; }
+  /// The sprite's place in the image, packing it on first use; nullptr when the image is full.
+  const Region* RegionOf(const Sprite& sprite);
+
+  const std::vector<std::uint8_t>& pixels() const { return rgba; }
+  /// What changed since the last TakeDirty, which clears it.
+  Dirty TakeDirty();
+
+  /// The font the presented run uses: DejaVu Sans Bold, else DejaVu Sans.
+  static std::filesystem::path DefaultFontFile();
+
+ private:
+  void Blit(const Sprite& sprite, int x, int y);
+
+  std::vector<std::uint8_t> rgba;
+  std::vector<Glyph> glyphs;
+  std::vector<Region> regions;
+  float ascentEm = 0.8f;
+  glm::vec2 white{0};
+  // Shelf packing of sprites below the font.
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+  Dirty dirty;
+};
+
+}  // namespace engine

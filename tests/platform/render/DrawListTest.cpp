@@ -1,0 +1,196 @@
+// What a headless frame would draw: one batch per (mesh, material) pair in draw order, renderers
+// moving between batches when their shared material is swapped, the live lists across scene
+// reloads, and particle batches following play and stop.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Content.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderSystem.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::RenderBatch;
+
+void ProvideMaterials() {
+  engine::Content::Provide("Materials/Test Red", nlohmann::json::parse(R"({"type": "Material", "color": [1, 0, 0, 1]})"));
+  engine::Content::Provide("Materials/Test Blue", nlohmann::json::parse(R"({"type": "Material", "color": [0, 0, 1, 1]})"));
+  engine::Content::Provide("Materials/Test Glass",
+                           nlohmann::json::parse(R"({"type": "Material", "shader": "unlit", "color": [1, 1, 1, 0.5]})"));
+  engine::Content::Provide("Materials/Test Ground",
+                           nlohmann::json::parse(R"({"type": "Material", "shader": "ground", "floats": {"_Origin": 4}})"));
+}
+
+std::string Renderer(const std::string& name, const std::string& mesh, const std::string& material, bool active = true) {
+  return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+         R"(, "components": [{"type": "MeshRenderer", "mesh": "Meshes/)" + mesh + R"(", "material": "Materials/Test )" +
+         material + R"("}]})";
+}
+
+// Three red cubes, two red spheres, two blue cubes, a glass cube, the ground (listed last), a red
+// cube on an inactive object and one without a mesh.
+std::string FixtureScene() {
+  std::vector<std::string> objects = {
+      Renderer("Red Cube 1", "cube", "Red"),
+      Renderer("Red Sphere 1", "sphere", "Red"),
+      Renderer("Blue Cube 1", "cube", "Blue"),
+      Renderer("Glass", "cube", "Glass"),
+      Renderer("Red Cube 2", "cube", "Red"),
+      Renderer("Red Sphere 2", "sphere", "Red"),
+      Renderer("Blue Cube 2", "cube", "Blue"),
+      Renderer("Red Cube 3", "cube", "Red"),
+      Renderer("Ground", "plane", "Ground"),
+      Renderer("Hidden Cube", "cube", "Red", false),
+      R"({"name": "No Mesh", "components": [{"type": "MeshRenderer", "material": "Materials/Test Red"}]})"};
+  std::string scene = R"({"objects": [)";
+  for (size_t i = 0; i < objects.size(); ++i) scene += (i ? "," : "") + objects[i];
+  return scene + "]}";
+}
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProvideMaterials();
+    game.Load(FixtureScene());
+    game.Step();
+  }
+  const engine::DrawList& list() { return game.engine().GetSystem<engine::RenderSystem>()->drawList(); }
+  engine::MeshRenderer& RendererOf(const std::string& name) {
+    return *game.scene().Find(name)->GetComponent<engine::MeshRenderer>();
+  }
+  test::TestGame game;
+};
+
+struct ExpectedBatch {
+  const char* mesh;
+  const char* material;
+  std::uint32_t count;
+};
+
+void ExpectBatches(const engine::DrawList& list, const std::vector<ExpectedBatch>& expected) {
+  auto batches = list.batches();
+  ASSERT_EQ(batches.size(), expected.size());
+  std::uint32_t first = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("batch " + std::to_string(i));
+    EXPECT_EQ(batches[i].mesh->name(), expected[i].mesh);
+    EXPECT_EQ(batches[i].material->name(), expected[i].material);
+    EXPECT_EQ(batches[i].instanceCount, expected[i].count);
+    EXPECT_EQ(batches[i].firstInstance, first);
+    for (std::uint32_t k = 0; k < batches[i].instanceCount; ++k) {
+      const engine::MeshRenderer* r = list.renderers()[first + k];
+      EXPECT_EQ(r->mesh, batches[i].mesh);
+      EXPECT_EQ(r->sharedMaterial(), batches[i].material);
+    }
+    first += expected[i].count;
+  }
+  EXPECT_EQ(list.renderers().size(), first);
+}
+
+TEST_F(DrawListTest, OneBatchPerMeshAndMaterialGroundFirstBlendedLast) {
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 3},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Blue", 2},
+                         {"cube", "Test Glass", 1}});
+  // Headless frames keep the batches only: no matrices, shadows or particle instances.
+  EXPECT_TRUE(list().matrices().empty());
+  EXPECT_TRUE(list().shadows().empty());
+}
+
+TEST_F(DrawListTest, SwappingTheSharedMaterialMovesRenderersBetweenBatches) {
+  const engine::Material* blue = RendererOf("Blue Cube 1").sharedMaterial();
+  const engine::Material* red = RendererOf("Red Cube 1").sharedMaterial();
+  engine::Material flash("Test Flash", engine::Shader::Unlit, glm::vec4(1));
+  for (const char* name : {"Red Cube 1", "Red Cube 2", "Blue Cube 2"}) RendererOf(name).SetSharedMaterial(&flash);
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 1},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Blue", 1},
+                         {"cube", "Test Flash", 3},
+                         {"cube", "Test Glass", 1}});
+  EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 2"))->material, &flash);
+
+  // Back to the materials they had: the flash batch is gone the next frame.
+  RendererOf("Red Cube 1").SetSharedMaterial(red);
+  RendererOf("Red Cube 2").SetSharedMaterial(red);
+  RendererOf("Blue Cube 2").SetSharedMaterial(blue);
+  game.Step();
+  EXPECT_EQ(list().batches().size(), 5u);
+  EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 2"))->instanceCount, 3u);
+}
+
+TEST_F(DrawListTest, InactiveDisabledAndDestroyedRenderersAreNotDrawn) {
+  EXPECT_EQ(list().BatchOf(RendererOf("Hidden Cube")), nullptr);
+  EXPECT_EQ(list().BatchOf(RendererOf("No Mesh")), nullptr);
+
+  game.scene().Find("Hidden Cube")->SetActive(true);
+  RendererOf("Red Sphere 1").SetEnabled(false);
+  game.scene().Destroy(*game.scene().Find("Blue Cube 1"));
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 4},
+                         {"sphere", "Test Red", 1},
+                         {"cube", "Test Blue", 1},
+                         {"cube", "Test Glass", 1}});
+}
+
+TEST_F(DrawListTest, LiveListsHoldOnlyTheCurrentScenesRenderersAfterReloads) {
+  EXPECT_EQ(engine::MeshRenderer::Live().size(), 10u);
+  game.Load(R"({"objects": [)" + Renderer("Only", "capsule", "Blue") + "]}");
+  game.Step();
+  ASSERT_EQ(engine::MeshRenderer::Live().size(), 1u);
+  EXPECT_EQ(engine::MeshRenderer::Live()[0], &RendererOf("Only"));
+  ExpectBatches(list(), {{"capsule", "Test Blue", 1}});
+
+  game.Load(FixtureScene());
+  game.Step();
+  EXPECT_EQ(engine::MeshRenderer::Live().size(), 10u);
+  EXPECT_EQ(list().renderers().size(), 9u);
+}
+
+const char* EffectScene = R"({"objects": [
+  {"name": "Burst", "components": [{"type": "ParticleEffect", "burst": 12, "startLifetime": 0.5, "jitter": 0,
+    "duration": 0.1, "maxParticles": 16}]},
+  {"name": "Fountain", "components": [{"type": "ParticleEffect", "burst": 0, "rate": 60, "looping": true,
+    "playOnAwake": true, "startLifetime": 10, "maxParticles": 8}]}]})";
+
+TEST(ParticleBatchTest, PlayStopAndLifetimeDecideWhatIsDrawn) {
+  test::TestGame game;
+  game.Load(EffectScene);
+  game.Step();
+  const engine::DrawList& list = game.engine().GetSystem<engine::RenderSystem>()->drawList();
+  auto& burst = *game.scene().Find("Burst")->GetComponent<engine::ParticleEffect>();
+  auto& fountain = *game.scene().Find("Fountain")->GetComponent<engine::ParticleEffect>();
+  ASSERT_EQ(list.particleBatches().size(), 1u);
+  EXPECT_EQ(list.particleBatches()[0].particleCount, 1u);  // one frame of 60 per second
+  EXPECT_FALSE(burst.isPlaying());
+
+  burst.Play();
+  game.Step();
+  EXPECT_TRUE(burst.isPlaying());
+  EXPECT_EQ(list.particleBatches()[0].particleCount, 12u + 2u);
+
+  // The fountain fills its fixed capacity and then replaces its oldest particles.
+  game.Step(20);
+  EXPECT_EQ(fountain.particleCount(), 8);
+  // The burst's particles die after their lifetime; then it no longer plays.
+  EXPECT_TRUE(game.RunUntil([&] { return !burst.isPlaying(); }, 1.0f));
+  EXPECT_EQ(burst.particleCount(), 0);
+
+  fountain.Stop(true);
+  game.Step();
+  EXPECT_FALSE(fountain.isPlaying());
+  EXPECT_TRUE(list.particleBatches().empty());
+}
+
+}  // namespace

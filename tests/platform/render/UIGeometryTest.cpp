@@ -1,0 +1,155 @@
+// The quads the UI becomes: text placed by its alignment, outlines under their graphic, sprites
+// with a border cut in nine, world-space canvases in world units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/render/UIAtlas.h"
+#include "platform/render/UIGeometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+#include "tests/platform/ui/ScreenSize.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::UIVertex;
+
+struct Box {
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+};
+
+Box BoundsOf(std::span<const UIVertex> vertices) {
+  Box b;
+  for (const UIVertex& v : vertices) {
+    b.lo = glm::min(b.lo, glm::vec2(v.position));
+    b.hi = glm::max(b.hi, glm::vec2(v.position));
+  }
+  return b;
+}
+
+// On a 1080 x 1920 screen a canvas unit is a pixel. Label sits at (200..800, 900..1100).
+const char* Scene = R"({"objects": [
+  {"name": "Screen", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Label", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [200, 900], "sizeDelta": [600, 200]},
+      {"type": "Text", "text": "HELLO", "fontSize": 60}]},
+    {"name": "Panel", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100], "sizeDelta": [300, 120]},
+      {"type": "Image", "color": [0, 0, 1, 1]}]}]},
+  {"name": "Bar", "position": [1, 2, 3], "scale": [0.01, 0.01, 0.01],
+   "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [200, 40]},
+                  {"type": "Image"}]}]})";
+
+class UIGeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.Load(Scene);
+    game.Step();
+  }
+  // The quads of one object's graphic alone.
+  const engine::UIGeometry& Build(const char* objectPath) {
+    const engine::SceneObject* object = game.scene().Find(objectPath);
+    for (const engine::UIDrawItem& item : engine::UISystem::Current()->CollectDrawList())
+      if (&item.graphic->sceneObject() == object) {
+        geometry.Build(std::span(&item, 1), atlas);
+        return geometry;
+      }
+    ADD_FAILURE() << "no draw item for " << objectPath;
+    return geometry;
+  }
+  engine::Text& label() { return *game.scene().Find("Screen/Label")->GetComponent<engine::Text>(); }
+
+  test::ScreenSize screen{1080, 1920};
+  test::TestGame game;
+  engine::UIAtlas atlas{engine::UIAtlas::DefaultFontFile()};
+  engine::UIGeometry geometry;
+};
+
+TEST_F(UIGeometryTest, TextFollowsItsAlignmentInsideItsRectangle) {
+  using engine::TextAnchor;
+  // Column 0 left, 1 centre, 2 right; row 0 upper, 1 middle, 2 lower.
+  const TextAnchor anchors[] = {TextAnchor::UpperLeft,  TextAnchor::UpperCenter,  TextAnchor::UpperRight,
+                                TextAnchor::MiddleLeft, TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
+                                TextAnchor::LowerLeft,  TextAnchor::LowerCenter,  TextAnchor::LowerRight};
+  const float size = label().fontSize, slack = 0.12f * size;
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE("alignment " + std::to_string(i));
+    label().alignment = anchors[i];
+    const Box b = BoundsOf(Build("Screen/Label").screenVertices());
+    ASSERT_EQ(geometry.screenVertices().size(), 5u * 4u);  // one quad per letter of HELLO
+    const int column = i % 3, row = i / 3;
+    // The edge (or the middle) the alignment names lands on the rectangle's.
+    const float xs[] = {b.lo.x, (b.lo.x + b.hi.x) / 2, b.hi.x}, wantX[] = {200, 500, 800};
+    EXPECT_NEAR(xs[column], wantX[column], slack);
+    // Capitals fill most of the line height: their box sits at the top, the middle or the bottom.
+    EXPECT_GT(b.hi.y - b.lo.y, 0.6f * size);
+    const float ys[] = {b.hi.y, (b.lo.y + b.hi.y) / 2, b.lo.y}, wantY[] = {1100, 1000, 900};
+    EXPECT_NEAR(ys[row], wantY[row], row == 1 ? slack : 0.3f * size);
+    EXPECT_TRUE(b.lo.y >= 900 - slack && b.hi.y <= 1100 + slack && b.lo.x >= 200 - slack && b.hi.x <= 800 + slack);
+  }
+}
+
+TEST_F(UIGeometryTest, LinesStackDownwardsOneFontSizeApart) {
+  label().text = "AB\nAB";
+  const auto& vertices = Build("Screen/Label").screenVertices();
+  ASSERT_EQ(vertices.size(), 4u * 4u);
+  const Box first = BoundsOf(vertices.subspan(0, 8)), second = BoundsOf(vertices.subspan(8, 8));
+  EXPECT_NEAR(first.lo.y - second.lo.y, label().fontSize, 0.01f);
+  EXPECT_NEAR(first.lo.x, second.lo.x, 0.01f);
+}
+
+TEST_F(UIGeometryTest, OutlineDrawsFourShiftedCopiesUnderTheGraphic) {
+  auto& outline = game.scene().Find("Screen/Label")->AddComponent<engine::Outline>();
+  outline.effectColor = {0, 0, 0, 0.5f};
+  outline.effectDistance = {3, -3};
+  label().text = "I";
+  label().color = {1, 1, 0, 1};
+  const auto& vertices = Build("Screen/Label").screenVertices();
+  ASSERT_EQ(vertices.size(), 5u * 4u);
+  const Box own = BoundsOf(vertices.subspan(16, 4));
+  EXPECT_EQ(vertices[16].color, glm::vec4(1, 1, 0, 1));
+  for (size_t copy = 0; copy < 4; ++copy) {
+    EXPECT_EQ(vertices[copy * 4].color, glm::vec4(0, 0, 0, 0.5f));
+    const Box shifted = BoundsOf(vertices.subspan(copy * 4, 4));
+    EXPECT_NEAR(std::abs(shifted.lo.x - own.lo.x), 3, 1e-3f);
+    EXPECT_NEAR(std::abs(shifted.lo.y - own.lo.y), 3, 1e-3f);
+  }
+}
+
+TEST_F(UIGeometryTest, ImagesArePlainQuadsOrNineSlicesKeepingTheirBorder) {
+  auto& panel = *game.scene().Find("Screen/Panel")->GetComponent<engine::Image>();
+  auto plain = BoundsOf(Build("Screen/Panel").screenVertices());
+  EXPECT_EQ(geometry.screenVertices().size(), 4u);
+  EXPECT_EQ(plain.lo, glm::vec2(100, 100));
+  EXPECT_EQ(plain.hi, glm::vec2(400, 220));
+  EXPECT_EQ(geometry.screenVertices()[0].uv, atlas.whiteUv());
+
+  auto rounded = engine::Sprite::Make(engine::Sprite::Shape::RoundedRect, 64, 16);
+  ASSERT_EQ(rounded->border(), glm::vec4(16));
+  panel.sprite = rounded.get();
+  const auto& vertices = Build("Screen/Panel").screenVertices();
+  ASSERT_EQ(vertices.size(), 9u * 4u);
+  // The lower-left corner piece keeps the sprite's 16-pixel border at full size.
+  const Box corner = BoundsOf(vertices.subspan(0, 4));
+  EXPECT_EQ(corner.lo, glm::vec2(100, 100));
+  EXPECT_EQ(corner.hi, glm::vec2(116, 116));
+  EXPECT_EQ(BoundsOf(vertices).hi, glm::vec2(400, 220));
+}
+
+TEST_F(UIGeometryTest, WorldSpaceCanvasesBecomeWorldQuadsAroundTheirObject) {
+  const auto& g = Build("Bar");
+  EXPECT_TRUE(g.screenVertices().empty());
+  ASSERT_EQ(g.worldVertices().size(), 4u);
+  // 200 x 40 canvas units at a scale of 0.01, centred on (1, 2, 3).
+  EXPECT_LT(glm::distance(g.worldVertices()[0].position, glm::vec3(0, 1.8f, 3)), 1e-5f);
+  EXPECT_LT(glm::distance(g.worldVertices()[2].position, glm::vec3(2, 2.2f, 3)), 1e-5f);
+}
+
+}  // namespace
