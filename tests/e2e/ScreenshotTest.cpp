@@ -15,7 +15,6 @@
 #include "platform/render/PngFile.h"
 #include "platform/render/Window.h"
 #include "platform/ui/RectTransform.h"
-#include "tests/platform/ui/ScreenSize.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -73,8 +72,7 @@ class ScreenshotTest : public ::testing::Test {
   static std::filesystem::path* dir;
   static int status;
   static engine::RgbaImage* image;
-  test::ScreenSize screen{engine::Window::DefaultWidth, engine::Window::DefaultHeight};
-  test::TestGame game;
+  test::TestGame game{{.screenWidth = engine::Window::DefaultWidth, .screenHeight = engine::Window::DefaultHeight}};
 };
 
 std::filesystem::path* ScreenshotTest::dir = nullptr;

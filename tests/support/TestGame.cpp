@@ -35,8 +35,8 @@ TestGame::TestGame(TestGameOptions options) : opts(std::move(options)) {
     data = TempDir("zedfield-test");
     ownsData = true;
   }
-  // Each game starts as a fresh process would: a phone-sized screen and no game state left over.
-  engine::Screen::SetSize(1080, 1920);
+  // Each game starts as a fresh process would: on its screen, with no game state left over.
+  engine::Screen::SetSize(opts.screenWidth, opts.screenHeight);
   game::GameManager::ResetStatics();
   if (opts.memoryStore)
     store = std::make_unique<engine::MemoryPrefsStore>();

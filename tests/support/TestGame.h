@@ -22,6 +22,8 @@ struct TestGameOptions {
   std::filesystem::path dataDir;
   /// Keep the store in memory instead of a SQLite file in the data directory.
   bool memoryStore = true;
+  /// The screen the game starts on, in pixels: a portrait phone unless a test says otherwise.
+  int screenWidth = 1080, screenHeight = 1920;
 };
 
 class TestGame {

@@ -14,7 +14,6 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "tests/platform/ui/ScreenSize.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -66,7 +65,6 @@ class UIGeometryTest : public ::testing::Test {
   }
   engine::Text& label() { return *game.scene().Find("Screen/Label")->GetComponent<engine::Text>(); }
 
-  test::ScreenSize screen{1080, 1920};
   test::TestGame game;
   engine::UIAtlas atlas{engine::UIAtlas::DefaultFontFile()};
   engine::UIGeometry geometry;
