@@ -12,6 +12,7 @@
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/device/DeviceError.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/RenderSystem.h"
 
@@ -98,6 +99,10 @@ int Run(const Options& options) {
   try {
     return Play(options);
   } catch (const engine::PrefsError& e) {
+    std::fprintf(stderr, "zedfield: %s\n", e.what());
+    return 2;
+  } catch (const engine::DeviceError& e) {
+    // A settings file or the device identifier in the data directory is unusable; it is left as it is.
     std::fprintf(stderr, "zedfield: %s\n", e.what());
     return 2;
   } catch (const engine::ContentError& e) {

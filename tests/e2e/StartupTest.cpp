@@ -1,6 +1,7 @@
 // The start-up of the real game: scene 0 from a fresh data directory, the first touch, and what
 // the event file and the save hold afterwards; then the same through the zedfield executable.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,22 @@ TEST(StartupTest, HeadlessRunLeavesAReadableSaveAndTheStartUpCalls) {
                                              "adMediation.SetUserId", "adMediation.SetVerboseLogging", "adMediation.Initialize",
                                              "publisherAnalytics.GameStarted", "attribution.Start"}));
   ExpectNoSecretIn(dataDir);
+  fs::remove_all(dataDir);
+}
+
+TEST(StartupTest, BadSettingsFileStopsWithOneMessageAndStaysAsItWas) {
+  fs::path dataDir = test::TempDir("zedfield-settings");
+  const std::string text = R"({"adMediationSdkKey": "too short"})";
+  std::ofstream(dataDir / "settings.json") << text;
+  std::string command = std::string(ZF_BINARY_DIR) + "/app/zedfield --headless --frames 5 --data-dir '" + dataDir.string() +
+                        "' > '" + (dataDir / "out.txt").string() + "' 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::string out = ReadAll(dataDir / "out.txt");
+  EXPECT_NE(out.find((dataDir / "settings.json").string()), std::string::npos) << out;
+  EXPECT_EQ(out.find("too short"), std::string::npos) << out;
+  EXPECT_EQ(ReadAll(dataDir / "settings.json"), text);
   fs::remove_all(dataDir);
 }
 
