@@ -8,15 +8,15 @@
 namespace engine {
 
 namespace {
-std::vector<AudioSource*>& liveSources() {
-  static std::vector<AudioSource*> list;
+LiveList<AudioSource>& liveSources() {
+  static LiveList<AudioSource> list;
   return list;
 }
 std::uint64_t nextSerial = 1;
 std::uint64_t nextSourceId = 1;
 }  // namespace
 
-const std::vector<AudioSource*>& AudioSource::Live() { return liveSources(); }
+const std::vector<AudioSource*>& AudioSource::Live() { return liveSources().all(); }
 
 void AudioSource::Describe(Fields& f) {
   f("clip", clip)("volume", volume)("pitch", pitch)("spatialBlend", spatialBlend)("loop", loop)("mute", mute);
@@ -31,29 +31,16 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnEnable() {
-  if (liveIndex < 0) {
-    liveIndex = static_cast<int>(liveSources().size());
-    liveSources().push_back(this);
-  }
+  liveSources().Add(this, liveSlot);
   if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
   Stop();
-  Leave();
+  liveSources().Remove(liveSlot);
 }
 
-void AudioSource::OnDestroy() { Leave(); }
-
-void AudioSource::Leave() {
-  if (liveIndex < 0) return;
-  auto& list = liveSources();
-  AudioSource* last = list.back();
-  list[static_cast<size_t>(liveIndex)] = last;
-  last->liveIndex = liveIndex;
-  list.pop_back();
-  liveIndex = -1;
-}
+void AudioSource::OnDestroy() { liveSources().Remove(liveSlot); }
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled() || !clip || clip->sampleCount() == 0) return;

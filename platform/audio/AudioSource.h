@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/LiveList.h"
 
 namespace engine {
 
@@ -79,14 +80,12 @@ class AudioSource : public Component {
   static const std::vector<AudioSource*>& Live();
 
  private:
-  void Leave();
-
   Voice main;
   bool mainPlaying = false;
   std::vector<Voice> oneShots;
   std::uint32_t stops = 0;
   std::uint64_t sourceId = 0;
-  int liveIndex = -1;
+  LiveSlot liveSlot;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/LiveList.h"
 
 namespace engine {
 
@@ -37,8 +38,7 @@ class MeshRenderer : public Component {
  private:
   friend class DrawList;
   const Material* material = nullptr;
-  // Where this renderer sits in Live(), or -1; lets leaving the list be a swap.
-  int liveIndex = -1;
+  LiveSlot liveSlot;
   // The draw list's batch for this renderer's (mesh, material) as last seen, to skip the lookup.
   int batchHint = -1;
 };

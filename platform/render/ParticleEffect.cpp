@@ -11,8 +11,8 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleEffect*>& liveEffects() {
-  static std::vector<ParticleEffect*> list;
+LiveList<ParticleEffect>& liveEffects() {
+  static LiveList<ParticleEffect> list;
   return list;
 }
 }  // namespace
@@ -26,22 +26,13 @@ void ParticleEffect::Awake() {
 }
 
 void ParticleEffect::OnEnable() {
-  if (liveIndex < 0) {
-    liveIndex = static_cast<int>(liveEffects().size());
-    liveEffects().push_back(this);
-  }
+  liveEffects().Add(this, liveSlot);
   if (playOnAwake) Play();
 }
 
 void ParticleEffect::OnDisable() {
   Stop(true);
-  if (liveIndex < 0) return;
-  auto& list = liveEffects();
-  ParticleEffect* last = list.back();
-  list[static_cast<size_t>(liveIndex)] = last;
-  last->liveIndex = liveIndex;
-  list.pop_back();
-  liveIndex = -1;
+  liveEffects().Remove(liveSlot);
 }
 
 void ParticleEffect::OnDestroy() { OnDisable(); }
@@ -54,7 +45,7 @@ void ParticleEffect::Describe(Fields& f) {
   f.Method("Play", [this] { Play(); }).Method("Stop", [this] { Stop(); });
 }
 
-const std::vector<ParticleEffect*>& ParticleEffect::Live() { return liveEffects(); }
+const std::vector<ParticleEffect*>& ParticleEffect::Live() { return liveEffects().all(); }
 
 void ParticleEffect::Play() {
   if (pool.empty()) pool.resize(static_cast<size_t>(std::max(1, maxParticles)));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/LiveList.h"
 
 namespace engine {
 
@@ -95,7 +96,7 @@ class ParticleEffect : public Component {
   bool playing = false, emitting = false;
   float elapsed = 0, emitCarry = 0;
   std::uint32_t rng = 0;
-  int liveIndex = -1;
+  LiveSlot liveSlot;
 };
 
 }  // namespace engine
