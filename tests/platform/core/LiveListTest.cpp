@@ -1,8 +1,6 @@
 // The live list: members leave from anywhere without disturbing the others' places.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "platform/core/LiveList.h"
 
 namespace {
