@@ -42,6 +42,8 @@ void AnimatorParameters::SetTrigger(std::string_view name) {
   Entry& e = Get(name);
   e.triggerSet = true;
   ++e.fired;
+  // The record is reserved in full once, so steady play fires triggers without allocating.
+  if (recent.capacity() < RecentLimit) recent.reserve(RecentLimit);
   if (recent.size() == RecentLimit) recent.erase(recent.begin());
   recent.push_back({e.name, Time::frameCount()});
 }
