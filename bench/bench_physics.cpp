@@ -3,8 +3,10 @@
 // sphere overlaps several others. BM_RawBulletStep is Bullet alone with the least code that finds
 // the same trigger enters and exits; BM_EngineStep is the same crowd through our components: the
 // frame with FixedUpdate setting the velocities, the transform sync and the trigger calls.
-// Counters: time per character, trigger calls per tick, and (engine) heap allocations per tick
-// made through operator new (Bullet allocates through its own allocator).
+// Counters: time per character, trigger calls per tick, touching trigger pairs per character after
+// the last tick (the work per character, which should not depend on the crowd's size), and
+// (engine) heap allocations per tick made through operator new (Bullet allocates through its own
+// allocator).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -66,8 +68,9 @@ std::vector<glm::vec3> CrowdPositions(int count) {
   return out;
 }
 
-void Report(benchmark::State& state, long long enters, long long exits) {
+void Report(benchmark::State& state, long long enters, long long exits, int pairs) {
   auto n = static_cast<double>(state.range(0));
+  state.counters["pairs_per_character"] = static_cast<double>(pairs) / n;
   state.counters["time_per_character"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["enter_calls_per_tick"] = benchmark::Counter(static_cast<double>(enters), benchmark::Counter::kAvgIterations);
@@ -80,7 +83,7 @@ void BM_RawBulletStep(benchmark::State& state) {
   for (int i = 0; i < WarmUpTicks; ++i) crowd.Step(Tick);
   long long enters = crowd.enterCalls(), exits = crowd.exitCalls();
   for (auto _ : state) crowd.Step(Tick);
-  Report(state, crowd.enterCalls() - enters, crowd.exitCalls() - exits);
+  Report(state, crowd.enterCalls() - enters, crowd.exitCalls() - exits, crowd.pairCount());
 }
 
 long long engineTick = 0;
@@ -113,7 +116,7 @@ void BM_EngineStep(benchmark::State& state) {
   engine::EngineOptions options;
   options.frameTime = Tick;
   engine::Engine game(options);
-  game.AddSystem<engine::PhysicsWorld>(options);
+  auto& physics = game.AddSystem<engine::PhysicsWorld>(options);
   engineTick = engineEnters = engineExits = 0;
   engine::Scene& scene = game.scene();
   scene.CreateObject("ticks").AddComponent<TickCounter>();
@@ -143,7 +146,7 @@ void BM_EngineStep(benchmark::State& state) {
   for (auto _ : state) game.Step();
   state.counters["heap_allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(heapAllocs.load() - before), benchmark::Counter::kAvgIterations);
-  Report(state, engineEnters - enters, engineExits - exits);
+  Report(state, engineEnters - enters, engineExits - exits, physics.stats().triggerPairs);
 }
 
 }  // namespace
