@@ -3,8 +3,10 @@
 // sphere overlaps several others. BM_RawBulletStep is Bullet alone with the least code that finds
 // the same trigger enters and exits; BM_EngineStep is the same crowd through our components: the
 // frame with FixedUpdate setting the velocities, the transform sync and the trigger calls.
-// Counters: time per character, trigger calls per tick, and (engine) heap allocations per tick
-// made through operator new (Bullet allocates through its own allocator).
+// Counters: time per character, trigger calls per tick, touching trigger pairs per character (the
+// work per character; averaged over untimed ticks after the timed ones), and
+// (engine) heap allocations per tick made through operator new (Bullet allocates through its own
+// allocator).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -42,6 +44,8 @@ constexpr float Tick = 0.02f;
 /// others and a few capsules, whatever the crowd's size.
 constexpr float AreaPerCharacter = 30;
 constexpr int WarmUpTicks = 50;
+/// Untimed ticks after the timed ones over which the touching pairs are averaged.
+constexpr int PairTicks = 20;
 
 /// Each character walks a circle of radius 6 at 3 units per second, starting at its own angle.
 glm::vec3 CrowdVelocity(int character, int tick) {
@@ -66,8 +70,9 @@ std::vector<glm::vec3> CrowdPositions(int count) {
   return out;
 }
 
-void Report(benchmark::State& state, long long enters, long long exits) {
+void Report(benchmark::State& state, long long enters, long long exits, long long pairs) {
   auto n = static_cast<double>(state.range(0));
+  state.counters["pairs_per_character"] = static_cast<double>(pairs) / PairTicks / n;
   state.counters["time_per_character"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["enter_calls_per_tick"] = benchmark::Counter(static_cast<double>(enters), benchmark::Counter::kAvgIterations);
@@ -80,7 +85,14 @@ void BM_RawBulletStep(benchmark::State& state) {
   for (int i = 0; i < WarmUpTicks; ++i) crowd.Step(Tick);
   long long enters = crowd.enterCalls(), exits = crowd.exitCalls();
   for (auto _ : state) crowd.Step(Tick);
-  Report(state, crowd.enterCalls() - enters, crowd.exitCalls() - exits);
+  enters = crowd.enterCalls() - enters;
+  exits = crowd.exitCalls() - exits;
+  long long pairs = 0;
+  for (int i = 0; i < PairTicks; ++i) {
+    crowd.Step(Tick);
+    pairs += crowd.pairCount();
+  }
+  Report(state, enters, exits, pairs);
 }
 
 long long engineTick = 0;
@@ -113,7 +125,7 @@ void BM_EngineStep(benchmark::State& state) {
   engine::EngineOptions options;
   options.frameTime = Tick;
   engine::Engine game(options);
-  game.AddSystem<engine::PhysicsWorld>(options);
+  auto& physics = game.AddSystem<engine::PhysicsWorld>(options);
   engineTick = engineEnters = engineExits = 0;
   engine::Scene& scene = game.scene();
   scene.CreateObject("ticks").AddComponent<TickCounter>();
@@ -143,7 +155,14 @@ void BM_EngineStep(benchmark::State& state) {
   for (auto _ : state) game.Step();
   state.counters["heap_allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(heapAllocs.load() - before), benchmark::Counter::kAvgIterations);
-  Report(state, engineEnters - enters, engineExits - exits);
+  enters = engineEnters - enters;
+  exits = engineExits - exits;
+  long long pairs = 0;
+  for (int i = 0; i < PairTicks; ++i) {
+    game.Step();
+    pairs += physics.stats().triggerPairs;
+  }
+  Report(state, enters, exits, pairs);
 }
 
 }  // namespace

@@ -22,6 +22,39 @@ std::uint64_t Id(const btCollisionObject* o) {
          ((o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) ? 1 : 0);
 }
 
+std::vector<std::uint64_t>* touching = nullptr;
+
+/// Takes the points of a pair with a trigger without storing them in the pair's manifold; the
+/// first point at distance 0 or less makes the pair overlap.
+struct TouchResult : btManifoldResult {
+  using btManifoldResult::btManifoldResult;
+  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    if (depth > 0 || touched) return;
+    touched = true;
+    std::uint64_t x = Id(m_body0Wrap->getCollisionObject()), y = Id(m_body1Wrap->getCollisionObject());
+    touching->push_back(x < y ? (x << 32) | y : (y << 32) | x);
+  }
+  bool touched = false;
+};
+
+/// Bullet's own pair processing, except that a pair with a trigger hands its points to a
+/// TouchResult.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!dispatcher.needsCollision(a, b)) return;
+  btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  TouchResult result(&wrapA, &wrapB);
+  pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
+}
+
 btDefaultCollisionConstructionInfo PoolInfo() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 1 << 16;
@@ -54,6 +87,7 @@ BulletBaseline::BulletBaseline(Crowd crowd) : impl(std::make_unique<Impl>(std::m
   m.world.setForceUpdateAllAabbs(false);
   m.broadphase.setVelocityPrediction(0.1f);
   m.world.getPairCache()->setOverlapFilterCallback(&m.filter);
+  m.dispatcher.setNearCallback(NearCallback);
   m.capsule = std::make_unique<btCapsuleShape>(c.capsuleRadius, c.capsuleHeight - 2 * c.capsuleRadius);
   m.sphere = std::make_unique<btSphereShape>(c.triggerRadius);
   btVector3 inertia(0, 0, 0);
@@ -85,6 +119,8 @@ BulletBaseline::~BulletBaseline() {
   for (auto& b : impl->bodies) impl->world.removeRigidBody(b.get());
 }
 
+int BulletBaseline::pairCount() const { return static_cast<int>(impl->previous.size()); }
+
 void BulletBaseline::Step(float dt) {
   Impl& m = *impl;
   ++m.tick;
@@ -93,25 +129,11 @@ void BulletBaseline::Step(float dt) {
     m.bodies[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
     m.triggers[i]->setWorldTransform(m.bodies[i]->getWorldTransform());
   }
-  m.world.stepSimulation(dt, 0, dt);
-
-  // Pairs with a trigger and a touching point; the manifolds are cleared so that no stale point
-  // outlives the overlap.
+  // The pairs with a trigger and a touching point, collected during the collision pass.
   m.current.clear();
-  int count = m.dispatcher.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* a = manifold->getBody0();
-    const btCollisionObject* b = manifold->getBody1();
-    if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
-    for (int p = 0; p < manifold->getNumContacts(); ++p)
-      if (manifold->getContactPoint(p).getDistance() <= 0) {
-        std::uint64_t x = Id(a), y = Id(b);
-        m.current.push_back(x < y ? (x << 32) | y : (y << 32) | x);
-        break;
-      }
-    manifold->clearManifold();
-  }
+  touching = &m.current;
+  m.world.stepSimulation(dt, 0, dt);
+  touching = nullptr;
   std::sort(m.current.begin(), m.current.end());
   // Each side of a pair gets its call.
   size_t i = 0, j = 0;

@@ -29,6 +29,8 @@ class BulletBaseline {
   /// Enter and exit calls so far, counting one call for each side of a pair as the engine does.
   long long enterCalls() const { return enters; }
   long long exitCalls() const { return exits; }
+  /// Trigger pairs touching after the last tick.
+  int pairCount() const;
 
  private:
   struct Impl;

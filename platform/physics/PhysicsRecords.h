@@ -72,7 +72,8 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;
   int layer = 0;
   bool trigger = false;
-  std::unique_ptr<btCollisionShape> shape;
+  /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
+  std::shared_ptr<btCollisionShape> shape;
   /// The collider's own collision object (static colliders and triggers carried by a body).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of colliders with their own object.

@@ -67,6 +67,32 @@ PhysicsWorld::Impl::Impl() : config(PoolInfo()) {
 
 PhysicsWorld::Impl::~Impl() { Clear(); }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* built) {
+  std::unique_ptr<btCollisionShape> owned(built);
+  int type = built->getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE)
+    return std::shared_ptr<btCollisionShape>(std::move(owned));
+  // These primitives are fully given by their type, axis, implicit size, margin and scaling.
+  auto* convex = static_cast<btConvexInternalShape*>(built);
+  const btVector3& size = convex->getImplicitShapeDimensions();
+  const btVector3& scaling = convex->getLocalScaling();
+  int axis = type == CAPSULE_SHAPE_PROXYTYPE ? static_cast<btCapsuleShape*>(built)->getUpAxis() : 0;
+  std::array<float, 9> key{static_cast<float>(type),
+                           static_cast<float>(axis),
+                           size.x(),
+                           size.y(),
+                           size.z(),
+                           convex->getMargin(),
+                           scaling.x(),
+                           scaling.y(),
+                           scaling.z()};
+  std::weak_ptr<btCollisionShape>& entry = shapeCache[key];
+  if (auto shared = entry.lock()) return shared;
+  std::shared_ptr<btCollisionShape> shared(std::move(owned));
+  entry = shared;
+  return shared;
+}
+
 ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
   ColliderRecord* r;
   if (!freeColliders.empty()) {
@@ -181,7 +207,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   r.layer = object.layer;
   r.trigger = c.isTrigger();
   r.body = body;
-  r.shape.reset(c.BuildShape(self.scale));
+  r.shape = Share(c.BuildShape(self.scale));
   btVector3 centre = ToBullet(c.center() * self.scale);
   if (body) {
     Pose owner = WorldPose(body->component->transform());
@@ -385,6 +411,7 @@ void PhysicsWorld::Impl::Clear() {
   freeBodies.clear();
   freeColliders.clear();
   retired.clear();
+  shapeCache.clear();
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 // only by the sources of platform/physics.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,11 +56,16 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> pendingColliders;
   std::vector<BodyRecord*> pendingBodies;
   /// Shapes a Bullet object may still point at until the pending rebuilds are done.
-  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  std::vector<std::shared_ptr<btCollisionShape>> retired;
+  /// Primitive shapes in use, by type and size, so that a crowd of alike colliders points at one
+  /// shape instead of a scattered copy each (every collision test reads the shape).
+  std::map<std::array<float, 9>, std::weak_ptr<btCollisionShape>> shapeCache;
   std::uint32_t nextSerial = 1;
   std::uint32_t changedLayers = 0;
   bool orderDirty = false;
 
+  /// The shared shape equal to built (which it then deletes), or built itself, now shared.
+  std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
   ColliderRecord& NewCollider(Collider& component);
   void FreeCollider(ColliderRecord& record);
   BodyRecord& NewBody(Rigidbody& component);

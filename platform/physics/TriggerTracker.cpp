@@ -8,19 +8,56 @@
 
 namespace engine {
 
+namespace {
+/// Takes the narrowphase's points for a pair with a trigger without storing them: a pair
+/// overlaps when a point lies at distance 0 or less. Nothing is written into the pair's manifold,
+/// which stays empty, so that a crowd of overlapping triggers does not write and clear a contact
+/// point per pair and step (the manifolds are most of the memory the collision pass touches).
+class TouchResult : public btManifoldResult {
+ public:
+  TouchResult(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, TriggerTracker& tracker)
+      : btManifoldResult(w0, w1), tracker(tracker) {}
+  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    if (depth > 0) return;
+    const btCollisionObject* object0 = m_body0Wrap->getCollisionObject();
+    const btCollisionObject* object1 = m_body1Wrap->getCollisionObject();
+    if ((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound) {
+      // On a body made of several colliders each point names the collider that made it.
+      tracker.Touch(SideCollider(object0, m_index0), SideCollider(object1, m_index1));
+    } else if (!touched) {
+      // One collider on each side: the first point is enough.
+      tracker.Touch(static_cast<ColliderRecord*>(object0->getUserPointer()),
+                    static_cast<ColliderRecord*>(object1->getUserPointer()), static_cast<std::uint32_t>(object0->getUserIndex3()),
+                    static_cast<std::uint32_t>(object1->getUserIndex3()));
+    }
+    touched = true;
+  }
+
+ private:
+  TriggerTracker& tracker;
+  bool touched = false;
+};
+}  // namespace
+
 TriggerTracker* TriggerTracker::hooked = nullptr;
 
-/// The collision pass's per-pair hook: Bullet's own processing, then the trigger manifolds read.
+/// The collision pass's per-pair hook: Bullet's own processing for pairs without a trigger; for a
+/// pair with one, the same algorithm run with its points taken by the tracker.
 void TriggerTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!pair.m_algorithm || !hooked || !((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger)) return;
+  if (!hooked || !((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger) ||
+      info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
   if (!dispatcher.needsCollision(object0, object1)) return;
-  btManifoldArray& manifolds = hooked->scratch;
-  manifolds.resize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i) hooked->Read(*manifolds[i]);
+  btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1, -1);
+  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  TouchResult result(&wrap0, &wrap1, *hooked);
+  pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
 }
 
 TriggerTracker::~TriggerTracker() {
@@ -32,34 +69,17 @@ void TriggerTracker::Attach(btCollisionDispatcher& dispatcher) {
   dispatcher.setNearCallback(NearCallback);
 }
 
-void TriggerTracker::Read(btPersistentManifold& manifold) {
-  const btCollisionObject* object0 = manifold.getBody0();
-  const btCollisionObject* object1 = manifold.getBody1();
-  bool compound = (object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound;
-  int points = manifold.getNumContacts();
-  for (int p = 0; p < points; ++p) {
-    const btManifoldPoint& point = manifold.getContactPoint(p);
-    if (point.getDistance() > 0) continue;
-    if (!compound) {
-      // One collider on each side: the serials sit on the objects, no record is read.
-      auto s0 = static_cast<std::uint32_t>(object0->getUserIndex3()), s1 = static_cast<std::uint32_t>(object1->getUserIndex3());
-      auto* a = static_cast<ColliderRecord*>(object0->getUserPointer());
-      auto* b = static_cast<ColliderRecord*>(object1->getUserPointer());
-      if (s0 > s1) {
-        std::swap(s0, s1);
-        std::swap(a, b);
-      }
-      current.push_back({(std::uint64_t(s0) << 32) | s1, a, b});
-      break;
-    }
-    // On a body made of several colliders each point names the collider that made it.
-    ColliderRecord* a = SideCollider(object0, point.m_index0);
-    ColliderRecord* b = SideCollider(object1, point.m_index1);
-    if (!a || !b || a == b) continue;
-    if (a->serial > b->serial) std::swap(a, b);
-    current.push_back({(std::uint64_t(a->serial) << 32) | b->serial, a, b});
+void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t serialA, std::uint32_t serialB) {
+  if (serialA > serialB) {
+    std::swap(serialA, serialB);
+    std::swap(a, b);
   }
-  manifold.clearManifold();
+  current.push_back({(std::uint64_t(serialA) << 32) | serialB, a, b});
+}
+
+void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b) {
+  if (!a || !b || a == b) return;
+  Touch(a, b, a->serial, b->serial);
 }
 
 void TriggerTracker::EndStep() {

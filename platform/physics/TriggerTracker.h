@@ -1,10 +1,11 @@
 #pragma once
 // Trigger pairs from one physics step to the next, and the enter and exit calls.
 //
-// During a step's collision pass every contact manifold that involves a trigger is read as soon as
-// Bullet has filled it (still hot in the cache): a pair overlaps when the manifold holds a point
-// at distance 0 or less. The manifold is then cleared, so that a point left over from an earlier
-// step never delays an exit. Nothing is called from there; the calls come after the step. The overlapping pairs, keyed by the two
+// During a step's collision pass every pair that involves a trigger runs Bullet's narrowphase with
+// its points handed straight to the tracker instead of its manifold: a pair overlaps when a point
+// lies at distance 0 or less. Trigger manifolds therefore stay empty, and no point left over from
+// an earlier step can delay an exit. Nothing is called from there; the calls come after the step.
+// The overlapping pairs, keyed by the two
 // colliders' registration serials, are sorted and compared with the previous step's list:
 // exits first, then enters, each in pair order (lower serial first, which is the order the
 // colliders were enabled in), identical on every run. A pair whose collider was disabled,
@@ -32,8 +33,10 @@ class TriggerTracker {
   void Attach(btCollisionDispatcher& dispatcher);
   /// Before a step: forgets the pairs read for the last one.
   void BeginStep() { current.clear(); }
-  /// Reads a manifold of a pair that involves a trigger, and clears it.
-  void Read(btPersistentManifold& manifold);
+  /// Notes a touching point between two colliders during the step (ignored when either is missing
+  /// or both are the same); serialA and serialB are the colliders' serials.
+  void Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t serialA, std::uint32_t serialB);
+  void Touch(ColliderRecord* a, ColliderRecord* b);
   /// After a step: puts the pairs read in key order.
   void EndStep();
   /// Makes the enter and exit calls for the pairs collected since the last Dispatch.
@@ -61,7 +64,6 @@ class TriggerTracker {
 
   std::vector<Pair> previous, current;
   std::vector<Call> calls;
-  btManifoldArray scratch;
 };
 
 }  // namespace engine

@@ -121,6 +121,18 @@ const TriggerCase Cases[] = {
      },
      {Nothing, SetPosition("mover", {1.45f, 0, 0}), SetPosition("mover", {1.55f, 0, 0})},
      "zone>mover mover>zone||zone<mover mover<zone|"},
+    {"ResizingOneOfTwoAlikeZonesLeavesTheOtherAsItWas",
+     [](Scene& s) {
+       for (auto [name, x] : {std::pair{"a", 0.0f}, std::pair{"b", 10.0f}}) {
+         auto& zone = Place(s, name, {x, 0, 0});
+         Sphere(zone, 1, true);
+         zone.AddComponent<TriggerLog>();
+       }
+       Mover(s, {11.8f, 0, 0});
+     },
+     {Nothing, [](Scene& s) { s.Find("b")->GetComponent<engine::SphereCollider>()->SetRadius(2); },
+      SetPosition("mover", {1.8f, 0, 0}), SetPosition("mover", {1.4f, 0, 0})},
+     "|b>mover mover>b|b<mover mover<b|a>mover mover>a|"},
     {"TwoCollidersWithoutBodiesNeverPair",
      [](Scene& s) {
        Zone(s);
