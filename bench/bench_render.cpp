@@ -15,35 +15,17 @@
 // allocations are not counted.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "bench/HeapCounter.h"
 #include "game/GameComponents.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
-
-namespace {
-std::atomic<long long> heapAllocs{0};
-}
-
-// The replacements below pair malloc with free; inlined into the scene-building code, GCC cannot
-// see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  heapAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -136,9 +118,9 @@ void PresentedFrames(benchmark::State& state, const char* scene) {
   auto& render = *world->engine->GetSystem<engine::RenderSystem>();
   // Warm-up long enough for every looping effect to have filled its particle capacity.
   for (int warm = 0; warm < 120; ++warm) world->engine->Step();
-  const long long before = heapAllocs.load();
+  const long long before = bench::HeapAllocs();
   for (auto _ : state) world->engine->Step();
-  Report(state, render, heapAllocs.load() - before, render.frameStats()->drawCalls);
+  Report(state, render, bench::HeapAllocs() - before, render.frameStats()->drawCalls);
 }
 
 void BM_PresentedFrame(benchmark::State& state) { PresentedFrames(state, "Scenes/Bench Render"); }
@@ -155,13 +137,13 @@ void BM_BatchOnly(benchmark::State& state) {
   auto& render = *world.engine->GetSystem<engine::RenderSystem>();
   engine::DrawList list;
   for (int warm = 0; warm < 3; ++warm) list.Build(true);
-  const long long before = heapAllocs.load();
+  const long long before = bench::HeapAllocs();
   for (auto _ : state) {
     list.Build(true);
     benchmark::DoNotOptimize(list.matrices().data());
   }
   state.counters["heap_allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(heapAllocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::HeapAllocs() - before), benchmark::Counter::kAvgIterations);
   state.counters["batches"] = static_cast<double>(list.batches().size());
   state.counters["instances"] = static_cast<double>(list.renderers().size());
   state.counters["shadows"] = static_cast<double>(list.shadows().size());

@@ -2,24 +2,9 @@
 // (counted by a global operator new; the figure must read 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/HeapCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/routine/Routine.h"
-
-namespace {
-std::atomic<long long> heapAllocs{0};
-}
-
-void* operator new(std::size_t size) {
-  heapAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,12 +44,12 @@ void BM_StartRoutine(benchmark::State& state) {
     for (int i = 0; i < batch; ++i) world.host.StartRoutine(WaitOneFrame(done));
     world.engine.Step();
   }
-  long long before = heapAllocs.load();
+  long long before = bench::HeapAllocs();
   for (auto _ : state) {
     for (int i = 0; i < batch; ++i) world.host.StartRoutine(WaitOneFrame(done));
     world.engine.Step();
   }
-  Report(state, heapAllocs.load() - before);
+  Report(state, bench::HeapAllocs() - before);
   benchmark::DoNotOptimize(done);
   state.SetItemsProcessed(state.iterations() * batch);
 }
@@ -77,9 +62,9 @@ void BM_ResumeRoutines(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) world.host.StartRoutine(Forever(ticks));
   world.engine.Step();
-  long long before = heapAllocs.load();
+  long long before = bench::HeapAllocs();
   for (auto _ : state) world.engine.Step();
-  Report(state, heapAllocs.load() - before);
+  Report(state, bench::HeapAllocs() - before);
   benchmark::DoNotOptimize(ticks);
   state.SetItemsProcessed(state.iterations() * count);
 }
