@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/physics/PrimitiveOverlap.h"
+
 namespace engine {
 
 namespace {
@@ -37,8 +39,8 @@ struct TouchResult : btManifoldResult {
   bool touched = false;
 };
 
-/// Bullet's own pair processing, except that a pair with a trigger hands its points to a
-/// TouchResult.
+/// Bullet's own pair processing, except that a pair with a trigger is decided by PrimitiveOverlap
+/// (or, for shapes it does not know, hands its points to a TouchResult).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -47,6 +49,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     return;
   }
   if (!dispatcher.needsCollision(a, b)) return;
+  // The crowd is spheres and capsules only: the exact test decides every pair, with no algorithm.
+  if (Overlap overlap = PrimitiveOverlap(*a, *b); overlap != Overlap::Unknown) {
+    if (overlap == Overlap::Touching) {
+      std::uint64_t x = Id(a), y = Id(b);
+      touching->push_back(x < y ? (x << 32) | y : (y << 32) | x);
+    }
+    return;
+  }
   btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
   btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
   if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);

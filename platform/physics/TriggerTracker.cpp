@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PrimitiveOverlap.h"
 
 namespace engine {
 
@@ -41,8 +42,9 @@ class TouchResult : public btManifoldResult {
 
 TriggerTracker* TriggerTracker::hooked = nullptr;
 
-/// The collision pass's per-pair hook: Bullet's own processing for pairs without a trigger; for a
-/// pair with one, the same algorithm run with its points taken by the tracker.
+/// The collision pass's per-pair hook: Bullet's own processing for pairs without a trigger. A pair
+/// with one is decided by PrimitiveOverlap when both sides are single primitives it knows, and
+/// otherwise by Bullet's algorithm run with its points taken by the tracker.
 void TriggerTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -52,6 +54,23 @@ void TriggerTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     return;
   }
   if (!dispatcher.needsCollision(object0, object1)) return;
+  if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound)) {
+    // Two single primitives that the exact test knows: no algorithm and no manifold for the pair.
+    Overlap overlap = PrimitiveOverlap(*object0, *object1);
+    if (overlap != Overlap::Unknown) {
+      if (pair.m_algorithm) {
+        // Left from a shape the test did not know.
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+      }
+      if (overlap == Overlap::Touching)
+        hooked->Touch(static_cast<ColliderRecord*>(object0->getUserPointer()),
+                      static_cast<ColliderRecord*>(object1->getUserPointer()),
+                      static_cast<std::uint32_t>(object0->getUserIndex3()), static_cast<std::uint32_t>(object1->getUserIndex3()));
+      return;
+    }
+  }
   btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1, -1);
   btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1, -1);
   if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
