@@ -9,12 +9,10 @@
 // allocator).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/HeapCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletBaseline.h"
@@ -22,20 +20,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-
-namespace {
-std::atomic<long long> heapAllocs{0};
-}
-
-// Kept out of line so that the compiler never pairs an inlined malloc or free with a new or
-// delete expression.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  heapAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,10 +135,10 @@ void BM_EngineStep(benchmark::State& state) {
   // One frame of 0.02 s is one physics tick.
   for (int i = 0; i < WarmUpTicks; ++i) game.Step();
   long long enters = engineEnters, exits = engineExits;
-  long long before = heapAllocs.load();
+  long long before = bench::HeapAllocs();
   for (auto _ : state) game.Step();
   state.counters["heap_allocs_per_tick"] =
-      benchmark::Counter(static_cast<double>(heapAllocs.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::HeapAllocs() - before), benchmark::Counter::kAvgIterations);
   enters = engineEnters - enters;
   exits = engineExits - exits;
   long long pairs = 0;
