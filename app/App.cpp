@@ -49,11 +49,6 @@ std::uint64_t SeedFrom(const Options& options) {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-bool Done(const Options& options, long long frames) {
-  if (options.frames && frames >= options.frames) return true;
-  return options.seconds > 0 && engine::Time::time() >= options.seconds;
-}
-
 int Play(const Options& options) {
   std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   std::filesystem::create_directories(dataDir);
@@ -73,7 +68,7 @@ int Play(const Options& options) {
   int code = 0;
   if (options.headless) {
     long long frames = 0;
-    while (!Done(options, frames)) {
+    while (!options.BoundReached(frames)) {
       engine.Step();
       ++frames;
     }
@@ -86,6 +81,11 @@ int Play(const Options& options) {
 }
 
 }  // namespace
+
+bool Options::BoundReached(long long framesRun) const {
+  if (frames && framesRun >= frames) return true;
+  return seconds > 0 && engine::Time::time() >= seconds;
+}
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zedfield";

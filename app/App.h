@@ -16,6 +16,9 @@ struct Options {
   std::string scene;
   std::filesystem::path screenshot;
   bool checkContent = false;
+
+  /// Whether a run bounded by frames or seconds (of game time) has reached its bound.
+  bool BoundReached(long long framesRun) const;
 };
 
 /// Runs the game (or the content check) and returns the process exit code.

@@ -19,11 +19,6 @@ using Clock = std::chrono::steady_clock;
 // How often a paused app looks at its events.
 constexpr int PausedWaitMs = 100;
 
-bool Bounded(const Options& options, long long frames) {
-  if (options.frames && frames >= options.frames) return true;
-  return options.seconds > 0 && engine::Time::time() >= options.seconds;
-}
-
 }  // namespace
 
 int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options) {
@@ -58,7 +53,7 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
     engine.Frame(screenshot ? engine.options().frameTime : realSeconds);
     ++frames;
     if (screenshot && frames >= screenshotFrame) break;
-    if (Bounded(options, frames)) break;
+    if (options.BoundReached(frames)) break;
     if (!screenshot && engine::Time::targetFrameRate() > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate());
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
