@@ -26,21 +26,7 @@ std::uint64_t Id(const btCollisionObject* o) {
 
 std::vector<std::uint64_t>* touching = nullptr;
 
-/// Takes the points of a pair with a trigger without storing them in the pair's manifold; the
-/// first point at distance 0 or less makes the pair overlap.
-struct TouchResult : btManifoldResult {
-  using btManifoldResult::btManifoldResult;
-  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-    if (depth > 0 || touched) return;
-    touched = true;
-    std::uint64_t x = Id(m_body0Wrap->getCollisionObject()), y = Id(m_body1Wrap->getCollisionObject());
-    touching->push_back(x < y ? (x << 32) | y : (y << 32) | x);
-  }
-  bool touched = false;
-};
-
-/// Bullet's own pair processing, except that a pair with a trigger is decided by PrimitiveOverlap
-/// (or, for shapes it does not know, hands its points to a TouchResult).
+/// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -49,32 +35,18 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     return;
   }
   if (!dispatcher.needsCollision(a, b)) return;
-  // The crowd is spheres and capsules only: the exact test decides every pair, with no algorithm.
-  if (Overlap overlap = PrimitiveOverlap(*a, *b); overlap != Overlap::Unknown) {
-    if (overlap == Overlap::Touching) {
-      std::uint64_t x = Id(a), y = Id(b);
-      touching->push_back(x < y ? (x << 32) | y : (y << 32) | x);
-    }
-    return;
+  // The crowd is spheres and capsules only: the exact test decides every pair, with no algorithm
+  // and no manifold.
+  if (Touching(PrimitiveOf(*a->getCollisionShape(), a->getWorldTransform()),
+               PrimitiveOf(*b->getCollisionShape(), b->getWorldTransform()))) {
+    std::uint64_t x = Id(a), y = Id(b);
+    touching->push_back(x < y ? (x << 32) | y : (y << 32) | x);
   }
-  btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-  btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-  if (!pair.m_algorithm) return;
-  TouchResult result(&wrapA, &wrapB);
-  pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
-}
-
-btDefaultCollisionConstructionInfo PoolInfo() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 1 << 16;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 1 << 16;
-  return info;
 }
 }  // namespace
 
 struct BulletBaseline::Impl {
-  explicit Impl(Crowd c) : crowd(std::move(c)), config(PoolInfo()) {}
+  explicit Impl(Crowd c) : crowd(std::move(c)) {}
   Crowd crowd;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};

@@ -43,22 +43,16 @@ inline btTransform Frame(const Pose& p) { return btTransform(ToBullet(p.rotation
 /// Bits of a broadphase proxy's filter group; the low five bits hold the layer.
 enum ProxyBits : int {
   LayerBits = 31,
-  TriggerBit = 1 << 5,
   /// A dynamic body: pairs with everything its layer touches.
   DynamicBit = 1 << 6,
-  /// A body (kinematic or dynamic) or a trigger carried by one: a trigger pairs with it.
-  MovingBit = 1 << 7,
   /// A body without solid colliders: pairs with nothing.
   NoShapeBit = 1 << 8,
 };
 
-/// Bits of btCollisionObject::getUserIndex2. A collision object's user pointer is the
-/// ColliderRecord it stands for and its user index 3 that record's serial, except on a body made
-/// of several colliders (ObjectIsCompound), whose user pointer is its BodyRecord.
-enum ObjectBits : int {
-  ObjectIsTrigger = 1,
-  ObjectIsCompound = 2,
-};
+/// A collision object's user pointer is the ColliderRecord it stands for and its user index 3 that
+/// record's serial, except on a body made of several colliders (user index 2 ObjectIsCompound),
+/// whose user pointer is its BodyRecord.
+constexpr int ObjectIsCompound = 2;
 
 struct BodyRecord;
 
@@ -74,16 +68,16 @@ struct ColliderRecord {
   bool trigger = false;
   /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
   std::shared_ptr<btCollisionShape> shape;
-  /// The collider's own collision object (static colliders and triggers carried by a body).
+  /// The collider's own collision object (solid static colliders).
   std::unique_ptr<btCollisionObject> object;
-  /// Its place in the world's list of colliders with their own object.
+  /// Its place in the world's list of static colliders.
   int listIndex = -1;
   /// The object's pose as last read (static colliders).
   Pose synced;
   /// The volume's frame in its body object's unscaled frame (followers, body shapes) or in its own
   /// object's unscaled frame (static colliders).
   btTransform frame = btTransform::getIdentity();
-  /// A follower's frame in its body's Bullet frame, and the body build it was made for.
+  /// The volume's frame in its body's Bullet frame, and the body build it was made for.
   btTransform follow = btTransform::getIdentity();
   std::uint32_t followBuild = 0;
 };

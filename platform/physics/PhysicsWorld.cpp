@@ -185,9 +185,19 @@ void PhysicsWorld::Impl::Relayer(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::Relayer(ColliderRecord& r) {
-  world.removeCollisionObject(r.object.get());
   r.layer = r.component->sceneObject().layer;
-  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
+  if (!r.object) return;
+  world.removeCollisionObject(r.object.get());
+  world.addCollisionObject(r.object.get(), Group(r), -1);
+}
+
+const btTransform& PhysicsWorld::Impl::Follow(ColliderRecord& r) {
+  const BodyRecord& b = *r.body;
+  if (r.followBuild != b.build) {
+    r.follow = b.offset.inverse() * r.frame;
+    r.followBuild = b.build;
+  }
+  return r.follow;
 }
 
 void PhysicsWorld::Impl::RefreshLayers() {
@@ -195,8 +205,8 @@ void PhysicsWorld::Impl::RefreshLayers() {
   // pushing at once) and pairs it anew through the layer filter.
   for (BodyRecord* r : bodies)
     if (r->inWorld && OnLayers(r->layer, changedLayers)) Relayer(*r);
-  for (size_t i = 0; i < owned.size(); ++i)
-    if (OnLayers(owned[i]->layer, changedLayers)) Relayer(*owned[i]);
+  for (ColliderRecord* r : statics)
+    if (r->object && OnLayers(r->layer, changedLayers)) Relayer(*r);
   changedLayers = 0;
 }
 
@@ -225,24 +235,31 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       r->dampingStep = step;
     }
   }
-  for (ColliderRecord* r : owned) {
-    btCollisionObject& object = *r->object;
+  for (ColliderRecord* r : statics) {
     if (r->component->sceneObject().layer != r->layer) Relayer(*r);
-    if (r->role == ColliderRecord::Role::Follower) {
-      const BodyRecord& b = *r->body;
-      if (r->followBuild != b.build) {
-        r->follow = b.offset.inverse() * r->frame;
-        r->followBuild = b.build;
-      }
-      object.setWorldTransform(b.body->getWorldTransform() * r->follow);
-      continue;
-    }
     Pose pose = WorldPose(r->component->transform());
     if (pose == r->synced) continue;
     r->synced = pose;
-    object.setWorldTransform(Frame(pose) * r->frame);
-    world.updateSingleAabb(&object);
+    if (!r->object) continue;
+    r->object->setWorldTransform(Frame(pose) * r->frame);
+    world.updateSingleAabb(r->object.get());
   }
+}
+
+void PhysicsWorld::Impl::FindTriggerPairs() {
+  triggerPass.Begin();
+  for (BodyRecord* b : bodies) {
+    if (!b->inWorld) continue;
+    const btTransform& at = b->body->getWorldTransform();
+    for (ColliderRecord* shape : b->shapes) triggerPass.Add(*shape, b->serial, at * Follow(*shape));
+    for (ColliderRecord* trigger : b->followers) {
+      trigger->layer = trigger->component->sceneObject().layer;
+      triggerPass.Add(*trigger, b->serial, at * Follow(*trigger));
+    }
+  }
+  for (ColliderRecord* r : statics) triggerPass.Add(*r, 0, Frame(r->synced) * r->frame);
+  triggerPass.Find(triggers);
+  triggers.EndStep();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -264,9 +281,8 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
   impl->ReadPoses(fixedDeltaTime);
-  impl->triggers.BeginStep();
+  impl->FindTriggerPairs();
   impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
-  impl->triggers.EndStep();
   impl->WriteBack();
   impl->triggers.Dispatch();
 }
@@ -276,7 +292,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask) : ClosestRayResultCallback(from, to), mask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     int group = proxy->m_collisionFilterGroup;
-    return !(group & (TriggerBit | NoShapeBit)) && OnLayers(group, mask);
+    return !(group & NoShapeBit) && OnLayers(group, mask);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;

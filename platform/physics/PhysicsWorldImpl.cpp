@@ -12,15 +12,6 @@ namespace engine {
 
 namespace {
 
-btDefaultCollisionConstructionInfo PoolInfo() {
-  // Crowds of overlapping trigger volumes make many pairs; pooled manifolds and algorithms keep
-  // new pairs off the heap.
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 1 << 16;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 1 << 16;
-  return info;
-}
-
 template <class T>
 void SwapRemove(std::vector<T*>& list, T& record) {
   auto index = static_cast<size_t>(record.listIndex);
@@ -32,23 +23,17 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 
 }  // namespace
 
-int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovingBit : 0); }
-
-int Owner(const ColliderRecord& r) { return r.body ? static_cast<int>(r.body->serial) : -1; }
+int Group(const ColliderRecord& r) { return r.layer & LayerBits; }
 
 int Group(const BodyRecord& r) {
-  return (r.layer & LayerBits) | MovingBit | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
+  return (r.layer & LayerBits) | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
 }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
-  if (either & NoShapeBit) return false;
-  if (!(either & DynamicBit) && !((either & TriggerBit) && (either & MovingBit))) return false;
-  if (!(Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits)))) return false;
-  // A body never meets the triggers it carries (the mask field holds the owning body's serial).
-  int owner0 = proxy0->m_collisionFilterMask, owner1 = proxy1->m_collisionFilterMask;
-  return owner0 < 0 || owner0 != owner1;
+  if ((either & NoShapeBit) || !(either & DynamicBit)) return false;
+  return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
 }
 
 Pose WorldPose(const Transform& t) {
@@ -57,12 +42,11 @@ Pose WorldPose(const Transform& t) {
   return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
 }
 
-PhysicsWorld::Impl::Impl() : config(PoolInfo()) {
+PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBullet(Physics::Gravity));
   world.setForceUpdateAllAabbs(false);
   broadphase.setVelocityPrediction(0.1f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  triggers.Attach(dispatcher);
 }
 
 PhysicsWorld::Impl::~Impl() { Clear(); }
@@ -157,15 +141,16 @@ void PhysicsWorld::Impl::QueueBody(BodyRecord& r) {
   pendingBodies.push_back(&r);
 }
 
-void PhysicsWorld::Impl::AddObject(ColliderRecord& r) {
-  world.addCollisionObject(r.object.get(), Group(r), Owner(r));
-  r.listIndex = static_cast<int>(owned.size());
-  owned.push_back(&r);
+void PhysicsWorld::Impl::AddStatic(ColliderRecord& r) {
+  if (r.object) world.addCollisionObject(r.object.get(), Group(r), -1);
+  r.listIndex = static_cast<int>(statics.size());
+  statics.push_back(&r);
 }
 
-void PhysicsWorld::Impl::RemoveObject(ColliderRecord& r) {
-  world.removeCollisionObject(r.object.get());
-  SwapRemove(owned, r);
+void PhysicsWorld::Impl::RemoveStatic(ColliderRecord& r) {
+  if (r.object) world.removeCollisionObject(r.object.get());
+  r.object.reset();
+  SwapRemove(statics, r);
 }
 
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& r) {
@@ -181,10 +166,10 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
 
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   using Role = ColliderRecord::Role;
-  if (r.role == Role::Static || r.role == Role::Follower) {
-    RemoveObject(r);
-    r.object.reset();
-    if (r.role == Role::Follower) std::erase(r.body->followers, &r);
+  if (r.role == Role::Static) {
+    RemoveStatic(r);
+  } else if (r.role == Role::Follower) {
+    std::erase(r.body->followers, &r);
   } else if (r.role == Role::BodyShape) {
     std::erase(r.body->shapes, &r);
     QueueBody(*r.body);
@@ -218,6 +203,8 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   } else {
     r.frame = btTransform(btQuaternion::getIdentity(), centre);
   }
+  // Body builds count from 1: the frame in the body's Bullet frame is made at the next step.
+  r.followBuild = 0;
   if (body && !r.trigger) {
     r.role = Role::BodyShape;
     auto at = std::lower_bound(body->shapes.begin(), body->shapes.end(), &r,
@@ -226,29 +213,27 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     QueueBody(*body);
     return;
   }
-  r.object = std::make_unique<btCollisionObject>();
-  btCollisionObject& o = *r.object;
-  o.setCollisionShape(r.shape.get());
-  o.setUserPointer(&r);
-  o.setUserIndex2(r.trigger ? ObjectIsTrigger : 0);
-  o.setUserIndex3(static_cast<int>(r.serial));
-  o.setFriction(c.friction());
-  int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  o.setCollisionFlags(flags);
-  // Triggers stay awake so that a sleeping body inside one still counts as inside.
-  o.forceActivationState(r.trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   if (body) {
+    // A trigger carried by a body: no Bullet object, the trigger pass places it.
     r.role = Role::Follower;
-    r.followBuild = 0;
     body->followers.push_back(&r);
-    o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
-  } else {
-    r.role = Role::Static;
-    r.synced = self;
+    return;
+  }
+  r.role = Role::Static;
+  r.synced = self;
+  if (!r.trigger) {
+    r.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *r.object;
+    o.setCollisionShape(r.shape.get());
+    o.setUserPointer(&r);
+    o.setUserIndex2(0);
+    o.setUserIndex3(static_cast<int>(r.serial));
+    o.setFriction(c.friction());
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    o.forceActivationState(ISLAND_SLEEPING);
     o.setWorldTransform(Frame(self) * r.frame);
   }
-  AddObject(r);
+  AddStatic(r);
 }
 
 void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
@@ -399,7 +384,7 @@ void PhysicsWorld::Impl::Clear() {
     r.component->world = nullptr;
     r.component = nullptr;
   }
-  owned.clear();
+  statics.clear();
   bodies.clear();
   pendingColliders.clear();
   pendingBodies.clear();

@@ -11,24 +11,21 @@
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerPass.h"
 #include "platform/physics/TriggerTracker.h"
 
 namespace engine {
 
-/// Which broadphase pairs exist: the layer matrix, and only pairs that can matter (something
-/// dynamic, or a trigger and something that moves). It replaces Bullet's group and mask test.
+/// Which broadphase pairs exist: the layer matrix, and only pairs with something dynamic. It
+/// replaces Bullet's group and mask test.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-/// The broadphase filter group of a collider's own object.
+/// The broadphase filter group of a static collider's object.
 int Group(const ColliderRecord& record);
 /// The broadphase filter group of a body.
 int Group(const BodyRecord& record);
-/// What a collider's own object puts in its broadphase mask field: the serial of the body that
-/// carries it, or -1. (The layer filter replaces the mask test, so the field is free; a body puts
-/// its own serial there.)
-int Owner(const ColliderRecord& record);
 
 struct PhysicsWorld::Impl {
   Impl();
@@ -40,6 +37,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
+  TriggerPass triggerPass;
   TriggerTracker triggers;
 
   std::deque<ColliderRecord> colliderPool;
@@ -48,8 +46,8 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> freeColliders;
   std::vector<BodyRecord*> freeBodies;
   std::vector<JointRecord*> freeJoints;
-  /// Colliders with their own collision object: static ones and triggers carried by a body.
-  std::vector<ColliderRecord*> owned;
+  /// Colliders without a body; the solid ones have a Bullet object.
+  std::vector<ColliderRecord*> statics;
   /// Live bodies; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
   std::vector<JointRecord*> joints;
@@ -82,19 +80,23 @@ struct PhysicsWorld::Impl {
   void Rebuild(BodyRecord& record);
   void DropConstraint(JointRecord& record);
   void UpdateJoints();
-  void AddObject(ColliderRecord& record);
-  void RemoveObject(ColliderRecord& record);
+  void AddStatic(ColliderRecord& record);
+  void RemoveStatic(ColliderRecord& record);
   void AddToWorld(BodyRecord& record);
   void RemoveFromWorld(BodyRecord& record);
   /// Re-adds a Bullet object with its object's current layer: its cached pairs and manifolds go,
   /// and it is paired anew through the layer filter.
   void Relayer(BodyRecord& record);
   void Relayer(ColliderRecord& record);
+  /// A collider's frame in its body's Bullet frame.
+  const btTransform& Follow(ColliderRecord& record);
 
   /// Step stages, in order.
   void ProcessPending();
   void RefreshLayers();
   void ReadPoses(float fixedDeltaTime);
+  /// The pairs with a trigger that touch, as placed for the simulation, handed to the tracker.
+  void FindTriggerPairs();
   void WriteBack();
   /// Everything out of Bullet and every record freed, without calls.
   void Clear();

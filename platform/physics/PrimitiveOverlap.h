@@ -1,19 +1,36 @@
 #pragma once
-// An exact overlap test for pairs of single primitives, used by the trigger pass instead of
-// Bullet's narrowphase so that such pairs own no collision algorithm and no manifold.
-class btCollisionObject;
+// The exact overlap test of the trigger pass: two collider volumes in world space, and whether
+// they touch (their distance is 0 or less).
+//
+// The volumes are taken as Bullet sees them: a sphere's and a capsule's radius and half height
+// include the local scaling, and a box is its inner box (the half extents without the margin)
+// rounded by the margin against spheres and capsules, as Bullet's own sphere-box and convex tests
+// have it, and the sharp box with the margin against another box, as Bullet's box-box test has it.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+class btCollisionShape;
+class btTransform;
 
 namespace engine {
 
-enum class Overlap { Apart, Touching, Unknown };
+struct Primitive {
+  /// Swept: the points within radius of a segment (a sphere when the segment is a point).
+  enum class Kind : unsigned char { Swept, Box };
+  Kind kind = Kind::Swept;
+  /// Swept: the radius; box: the rounding margin.
+  float radius = 0;
+  glm::vec3 centre{0};
+  /// Swept: from the centre to one end of the segment; box: the inner half extents.
+  glm::vec3 extent{0};
+  /// Box: its rotation in the world.
+  glm::quat rotation{1, 0, 0, 0};
+};
 
-/// Whether two collision objects touch (their distance is 0 or less), read from their world
-/// transforms and shapes: sphere and capsule with each other, and sphere with box. Any other pair
-/// (a compound, a mesh, capsule with box, box with box) is Unknown and goes to Bullet.
-///
-/// The shapes are taken as Bullet sees them: a sphere's and a capsule's radius and half height
-/// include the local scaling, and a box is its inner box (the half extents without the margin)
-/// rounded by the margin, which is also what Bullet's own sphere-box test uses.
-Overlap PrimitiveOverlap(const btCollisionObject& a, const btCollisionObject& b);
+/// The volume of a sphere, capsule or box shape placed at world.
+Primitive PrimitiveOf(const btCollisionShape& shape, const btTransform& world);
+/// The world-aligned bounds of a volume.
+void Bounds(const Primitive& p, glm::vec3& min, glm::vec3& max);
+bool Touching(const Primitive& a, const Primitive& b);
 
 }  // namespace engine

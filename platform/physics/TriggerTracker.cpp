@@ -1,92 +1,12 @@
 #include "platform/physics/TriggerTracker.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsRecords.h"
-#include "platform/physics/PrimitiveOverlap.h"
 
 namespace engine {
-
-namespace {
-/// Takes the narrowphase's points for a pair with a trigger without storing them: a pair
-/// overlaps when a point lies at distance 0 or less. Nothing is written into the pair's manifold,
-/// which stays empty, so that a crowd of overlapping triggers does not write and clear a contact
-/// point per pair and step (the manifolds are most of the memory the collision pass touches).
-class TouchResult : public btManifoldResult {
- public:
-  TouchResult(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, TriggerTracker& tracker)
-      : btManifoldResult(w0, w1), tracker(tracker) {}
-  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
-    if (depth > 0) return;
-    const btCollisionObject* object0 = m_body0Wrap->getCollisionObject();
-    const btCollisionObject* object1 = m_body1Wrap->getCollisionObject();
-    if ((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound) {
-      // On a body made of several colliders each point names the collider that made it.
-      tracker.Touch(SideCollider(object0, m_index0), SideCollider(object1, m_index1));
-    } else if (!touched) {
-      // One collider on each side: the first point is enough.
-      tracker.Touch(static_cast<ColliderRecord*>(object0->getUserPointer()),
-                    static_cast<ColliderRecord*>(object1->getUserPointer()), static_cast<std::uint32_t>(object0->getUserIndex3()),
-                    static_cast<std::uint32_t>(object1->getUserIndex3()));
-    }
-    touched = true;
-  }
-
- private:
-  TriggerTracker& tracker;
-  bool touched = false;
-};
-}  // namespace
-
-TriggerTracker* TriggerTracker::hooked = nullptr;
-
-/// The collision pass's per-pair hook: Bullet's own processing for pairs without a trigger. A pair
-/// with one is decided by PrimitiveOverlap when both sides are single primitives it knows, and
-/// otherwise by Bullet's algorithm run with its points taken by the tracker.
-void TriggerTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!hooked || !((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsTrigger) ||
-      info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
-  }
-  if (!dispatcher.needsCollision(object0, object1)) return;
-  if (!((object0->getUserIndex2() | object1->getUserIndex2()) & ObjectIsCompound)) {
-    // Two single primitives that the exact test knows: no algorithm and no manifold for the pair.
-    Overlap overlap = PrimitiveOverlap(*object0, *object1);
-    if (overlap != Overlap::Unknown) {
-      if (pair.m_algorithm) {
-        // Left from a shape the test did not know.
-        pair.m_algorithm->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-        pair.m_algorithm = nullptr;
-      }
-      if (overlap == Overlap::Touching)
-        hooked->Touch(static_cast<ColliderRecord*>(object0->getUserPointer()),
-                      static_cast<ColliderRecord*>(object1->getUserPointer()),
-                      static_cast<std::uint32_t>(object0->getUserIndex3()), static_cast<std::uint32_t>(object1->getUserIndex3()));
-      return;
-    }
-  }
-  btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1, -1);
-  btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1, -1);
-  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-  if (!pair.m_algorithm) return;
-  TouchResult result(&wrap0, &wrap1, *hooked);
-  pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
-}
-
-TriggerTracker::~TriggerTracker() {
-  if (hooked == this) hooked = nullptr;
-}
-
-void TriggerTracker::Attach(btCollisionDispatcher& dispatcher) {
-  hooked = this;
-  dispatcher.setNearCallback(NearCallback);
-}
 
 void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t serialA, std::uint32_t serialB) {
   if (serialA > serialB) {
@@ -96,15 +16,20 @@ void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t s
   current.push_back({(std::uint64_t(serialA) << 32) | serialB, a, b});
 }
 
-void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b) {
-  if (!a || !b || a == b) return;
-  Touch(a, b, a->serial, b->serial);
-}
-
 void TriggerTracker::EndStep() {
-  std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-  current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                current.end());
+  // A radix sort on the bytes of the keys that differ: linear in the pairs, where a comparison
+  // sort's cost per pair would grow with the crowd.
+  std::uint64_t differ = 0;
+  for (const Pair& p : current) differ |= p.key ^ current.front().key;
+  scratch.resize(current.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (!((differ >> shift) & 0xff)) continue;
+    std::uint32_t starts[257] = {};
+    for (const Pair& p : current) ++starts[((p.key >> shift) & 0xff) + 1];
+    for (int i = 1; i < 257; ++i) starts[i] += starts[i - 1];
+    for (const Pair& p : current) scratch[starts[(p.key >> shift) & 0xff]++] = p;
+    current.swap(scratch);
+  }
 }
 
 bool TriggerTracker::Alive(const Pair& pair) {

@@ -1,0 +1,141 @@
+#include "platform/physics/TriggerPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/TriggerTracker.h"
+
+namespace engine {
+
+namespace {
+/// The grid has at most this many cells per volume (and at least a few), so that a sparse field
+/// with far-apart colliders does not make a huge grid.
+constexpr double CellsPerVolume = 4;
+constexpr double FewestCells = 64;
+
+/// Counts to starts: each entry becomes the sum of those before it.
+void Starts(std::vector<std::uint32_t>& counts) {
+  std::uint32_t sum = 0;
+  for (std::uint32_t& c : counts) {
+    std::uint32_t n = c;
+    c = sum;
+    sum += n;
+  }
+}
+}  // namespace
+
+void TriggerPass::Add(ColliderRecord& r, std::uint32_t body, const btTransform& world) {
+  Volume v{.shape = PrimitiveOf(*r.shape, world),
+           .record = &r,
+           .serial = r.serial,
+           .body = body,
+           .layer = r.layer,
+           .trigger = r.trigger};
+  Bounds(v.shape, v.min, v.max);
+  if (!std::isfinite(v.min.x + v.min.y + v.min.z + v.max.x + v.max.y + v.max.z)) return;
+  volumes.push_back(v);
+}
+
+int TriggerPass::Column(float x) const { return std::clamp(static_cast<int>((x - origin.x) / cell), 0, columns - 1); }
+
+int TriggerPass::Row(float z) const { return std::clamp(static_cast<int>((z - origin.y) / cell), 0, rows - 1); }
+
+void TriggerPass::Layout() {
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  double width = 0;
+  triggerCount = 0;
+  for (const Volume& v : volumes) {
+    low = glm::min(low, glm::vec2(v.min.x, v.min.z));
+    high = glm::max(high, glm::vec2(v.max.x, v.max.z));
+    if (!v.trigger) continue;
+    ++triggerCount;
+    width += std::max(v.max.x - v.min.x, v.max.z - v.min.z);
+  }
+  if (triggerCount == 0) return;
+  origin = low;
+  // Cells as wide as the average trigger, coarser where the grid would have too many.
+  double size = std::max(width / std::max(triggerCount, 1), 1e-3);
+  double most = std::max(FewestCells, CellsPerVolume * static_cast<double>(volumes.size()));
+  double across = 1, down = 1;
+  for (;; size *= 2) {
+    across = std::floor((high.x - low.x) / size) + 1;
+    down = std::floor((high.y - low.y) / size) + 1;
+    if (across * down <= most) break;
+  }
+  cell = static_cast<float>(size);
+  columns = static_cast<int>(across);
+  rows = static_cast<int>(down);
+}
+
+void TriggerPass::ListTriggers() {
+  size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  listStart.assign(cells + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      Starts(listStart);
+      listed.resize(listStart.back());
+      cursor.assign(listStart.begin(), listStart.end());
+    }
+    for (std::uint32_t i = 0; i < sorted.size(); ++i) {
+      const Volume& v = sorted[i];
+      if (!v.trigger) continue;
+      int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
+      for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+          size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+          if (pass == 0) {
+            ++listStart[at];
+            continue;
+          }
+          std::uint32_t flags = (c == c0 ? FirstColumn : 0) | (row == r0 ? FirstRow : 0);
+          listed[cursor[at]++] = {v.min.x, v.max.x, v.min.z, v.max.z, v.min.y, v.max.y, v.serial, i | flags};
+        }
+    }
+  }
+}
+
+void TriggerPass::Find(TriggerTracker& tracker) {
+  Layout();
+  if (triggerCount == 0) return;
+  // The volumes in the order of the cells that hold their centres.
+  size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  auto home = [&](const Volume& v) {
+    return static_cast<size_t>(Row((v.min.z + v.max.z) / 2)) * static_cast<size_t>(columns) +
+           static_cast<size_t>(Column((v.min.x + v.max.x) / 2));
+  };
+  volumeStart.assign(cells + 1, 0);
+  for (const Volume& v : volumes) ++volumeStart[home(v)];
+  Starts(volumeStart);
+  cursor.assign(volumeStart.begin(), volumeStart.end());
+  sorted.resize(volumes.size());
+  for (const Volume& v : volumes) sorted[cursor[home(v)]++] = v;
+  ListTriggers();
+
+  for (const Volume& v : sorted) {
+    std::uint32_t touches = Physics::LayerCollisionMask(v.layer);
+    // A trigger meets only triggers of higher serials (and so not itself); a solid one meets all.
+    std::uint32_t above = v.trigger ? v.serial : 0;
+    int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
+    for (int row = r0; row <= r1; ++row)
+      for (int c = c0; c <= c1; ++c) {
+        // The pair belongs to this cell when it is the first column and row of one of the two.
+        std::uint32_t need = (c == c0 ? 0 : FirstColumn) | (row == r0 ? 0 : FirstRow);
+        size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+        for (std::uint32_t k = listStart[at]; k < listStart[at + 1]; ++k) {
+          const Listing& l = listed[k];
+          // Without branches until the bounds overlap: most listings fail here.
+          bool meets = (l.minX <= v.max.x) & (v.min.x <= l.maxX) & (l.minZ <= v.max.z) & (v.min.z <= l.maxZ) &
+                       (l.minY <= v.max.y) & (v.min.y <= l.maxY) & (l.serial > above) & ((l.indexAndFlags & need) == need);
+          if (!meets) continue;
+          const Volume& t = sorted[l.indexAndFlags & ~(FirstColumn | FirstRow)];
+          // One body's colliders, or two static ones.
+          if (v.body == t.body || !(touches & (1u << (t.layer & LayerBits)))) continue;
+          if (Touching(v.shape, t.shape)) tracker.Touch(v.record, t.record, v.serial, t.serial);
+        }
+      }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Which colliders touch a trigger at a physics step, found on our own data rather than in
+// Bullet's world: triggers have no Bullet object at all.
+//
+// Every live collider's volume is gathered in world space before the simulation (where Bullet
+// would test its pairs) and sorted into a grid of square cells on the ground plane (x and z);
+// each trigger is listed in every cell its bounds cover, and each volume then meets the triggers
+// listed in the cells it covers. A pair is taken only in the cell that holds the low corner (least
+// x and z) of the two bounds' overlap, so it is found once however many cells both cover, and two
+// triggers meet only from the lower serial's side. Before the exact test the pass skips pairs that
+// cannot count: two colliders of one body, two colliders that do not move, and layers that do not
+// touch.
+//
+// The cells are about as wide as the triggers and the volumes are kept in cell order, so a
+// volume's partners lie next to it in memory however large the field: the cost per collider stays
+// flat as the crowd grows.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PrimitiveOverlap.h"
+
+namespace engine {
+
+class TriggerTracker;
+
+class TriggerPass {
+ public:
+  /// Forgets the volumes of the last step.
+  void Begin() { volumes.clear(); }
+  /// A collider placed at world; body is the serial of the body it moves with, 0 when static. A
+  /// volume that is not finite (a body thrown to infinity) touches nothing.
+  void Add(ColliderRecord& record, std::uint32_t body, const btTransform& world);
+  /// Hands every touching pair with a trigger to tracker, once.
+  void Find(TriggerTracker& tracker);
+
+ private:
+  struct Volume {
+    glm::vec3 min, max;
+    Primitive shape;
+    ColliderRecord* record;
+    std::uint32_t serial;
+    std::uint32_t body;
+    int layer;
+    bool trigger;
+  };
+  /// A trigger listed in a cell: its bounds, serial and place in sorted, with two flags: the cell is
+  /// in its first column, in its first row. Scanning these runs in order is most of the pass.
+  struct Listing {
+    float minX, maxX, minZ, maxZ, minY, maxY;
+    std::uint32_t serial;
+    std::uint32_t indexAndFlags;
+  };
+  static constexpr std::uint32_t FirstColumn = 1u << 31, FirstRow = 1u << 30;
+  /// Sizes the grid to the volumes' bounds.
+  void Layout();
+  int Column(float x) const;
+  int Row(float z) const;
+  /// Lists the triggers of sorted in the cells they cover.
+  void ListTriggers();
+
+  std::vector<Volume> volumes, sorted;
+  /// Where each cell's volumes start in sorted, and its triggers in listed (one past the end last).
+  std::vector<std::uint32_t> volumeStart, listStart, cursor;
+  std::vector<Listing> listed;
+  int triggerCount = 0;
+  glm::vec2 origin{0};
+  float cell = 1;
+  int columns = 1, rows = 1;
+};
+
+}  // namespace engine
