@@ -20,6 +20,7 @@ class Collider;
 class Rigidbody;
 class Joint;
 class Transform;
+class SceneObject;
 
 /// Position, rotation and scale, composed from local values without going through matrices, so
 /// that the same transforms always give bitwise the same pose.
@@ -59,6 +60,8 @@ struct BodyRecord;
 struct ColliderRecord {
   enum class Role { Free, Pending, Static, Follower, BodyShape };
   Collider* component = nullptr;
+  /// The component's object.
+  SceneObject* holder = nullptr;
   std::uint32_t serial = 0;
   Role role = Role::Free;
   bool queued = false;
@@ -68,6 +71,9 @@ struct ColliderRecord {
   bool trigger = false;
   /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
   std::shared_ptr<btCollisionShape> shape;
+  /// The volume's frame in its body's Bullet frame, and the body build it was made for.
+  btTransform follow = btTransform::getIdentity();
+  std::uint32_t followBuild = 0;
   /// The collider's own collision object (solid static colliders).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of static colliders.
@@ -77,9 +83,6 @@ struct ColliderRecord {
   /// The volume's frame in its body object's unscaled frame (followers, body shapes) or in its own
   /// object's unscaled frame (static colliders).
   btTransform frame = btTransform::getIdentity();
-  /// The volume's frame in its body's Bullet frame, and the body build it was made for.
-  btTransform follow = btTransform::getIdentity();
-  std::uint32_t followBuild = 0;
 };
 
 struct BodyRecord {

@@ -185,7 +185,7 @@ void PhysicsWorld::Impl::Relayer(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::Relayer(ColliderRecord& r) {
-  r.layer = r.component->sceneObject().layer;
+  r.layer = r.holder->layer;
   if (!r.object) return;
   world.removeCollisionObject(r.object.get());
   world.addCollisionObject(r.object.get(), Group(r), -1);
@@ -211,6 +211,7 @@ void PhysicsWorld::Impl::RefreshLayers() {
 }
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
+  triggerPass.Begin();
   for (BodyRecord* r : bodies) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
@@ -234,32 +235,26 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       r->angularDampingFor = rb.angularDrag();
       r->dampingStep = step;
     }
-  }
-  for (ColliderRecord* r : statics) {
-    if (r->component->sceneObject().layer != r->layer) Relayer(*r);
-    Pose pose = WorldPose(r->component->transform());
-    if (pose == r->synced) continue;
-    r->synced = pose;
-    if (!r->object) continue;
-    r->object->setWorldTransform(Frame(pose) * r->frame);
-    world.updateSingleAabb(r->object.get());
-  }
-}
-
-void PhysicsWorld::Impl::FindTriggerPairs() {
-  triggerPass.Begin();
-  for (BodyRecord* b : bodies) {
-    if (!b->inWorld) continue;
-    const btTransform& at = b->body->getWorldTransform();
-    for (ColliderRecord* shape : b->shapes) triggerPass.Add(*shape, b->serial, at * Follow(*shape));
-    for (ColliderRecord* trigger : b->followers) {
-      trigger->layer = trigger->component->sceneObject().layer;
-      triggerPass.Add(*trigger, b->serial, at * Follow(*trigger));
+    // While the body's data is at hand: its volumes where the simulation will start from.
+    const btTransform& at = body.getWorldTransform();
+    for (ColliderRecord* shape : r->shapes) triggerPass.Add(*shape, r->serial, at * Follow(*shape));
+    for (ColliderRecord* trigger : r->followers) {
+      trigger->layer = trigger->holder->layer;
+      triggerPass.Add(*trigger, r->serial, at * Follow(*trigger));
     }
   }
-  for (ColliderRecord* r : statics) triggerPass.Add(*r, 0, Frame(r->synced) * r->frame);
-  triggerPass.Find(triggers);
-  triggers.EndStep();
+  for (ColliderRecord* r : statics) {
+    if (r->holder->layer != r->layer) Relayer(*r);
+    Pose pose = WorldPose(r->holder->transform);
+    if (!(pose == r->synced)) {
+      r->synced = pose;
+      if (r->object) {
+        r->object->setWorldTransform(Frame(pose) * r->frame);
+        world.updateSingleAabb(r->object.get());
+      }
+    }
+    triggerPass.Add(*r, 0, Frame(r->synced) * r->frame);
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -281,7 +276,8 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
   impl->ReadPoses(fixedDeltaTime);
-  impl->FindTriggerPairs();
+  impl->triggerPass.Find(impl->triggers);
+  impl->triggers.EndStep();
   impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
   impl->WriteBack();
   impl->triggers.Dispatch();

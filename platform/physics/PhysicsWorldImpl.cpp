@@ -189,6 +189,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     if (auto* rb = t->sceneObject().GetComponent<Rigidbody>(); rb && rb->record) body = rb->record;
 
   Pose self = WorldPose(object.transform);
+  r.holder = &object;
   r.layer = object.layer;
   r.trigger = c.isTrigger();
   r.body = body;

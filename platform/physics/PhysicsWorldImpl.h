@@ -94,9 +94,8 @@ struct PhysicsWorld::Impl {
   /// Step stages, in order.
   void ProcessPending();
   void RefreshLayers();
+  /// Also hands every collider's volume, as placed for the simulation, to the trigger pass.
   void ReadPoses(float fixedDeltaTime);
-  /// The pairs with a trigger that touch, as placed for the simulation, handed to the tracker.
-  void FindTriggerPairs();
   void WriteBack();
   /// Everything out of Bullet and every record freed, without calls.
   void Clear();
