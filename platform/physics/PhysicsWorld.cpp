@@ -237,10 +237,10 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     }
     // While the body's data is at hand: its volumes where the simulation will start from.
     const btTransform& at = body.getWorldTransform();
-    for (ColliderRecord* shape : r->shapes) triggerPass.Add(*shape, r->serial, at * Follow(*shape));
+    for (ColliderRecord* shape : r->shapes) triggerPass.Add(*shape, r->serial, at * Follow(*shape), triggers);
     for (ColliderRecord* trigger : r->followers) {
       trigger->layer = trigger->holder->layer;
-      triggerPass.Add(*trigger, r->serial, at * Follow(*trigger));
+      triggerPass.Add(*trigger, r->serial, at * Follow(*trigger), triggers);
     }
   }
   for (ColliderRecord* r : statics) {
@@ -253,7 +253,7 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
         world.updateSingleAabb(r->object.get());
       }
     }
-    triggerPass.Add(*r, 0, Frame(r->synced) * r->frame);
+    triggerPass.Add(*r, 0, Frame(r->synced) * r->frame, triggers);
   }
 }
 
@@ -275,6 +275,7 @@ void PhysicsWorld::Impl::WriteBack() {
 void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
+  impl->triggers.BeginStep();
   impl->ReadPoses(fixedDeltaTime);
   impl->triggerPass.Find(impl->triggers);
   impl->triggers.EndStep();

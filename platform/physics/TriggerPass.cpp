@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/physics/Physics.h"
-#include "platform/physics/TriggerTracker.h"
 
 namespace engine {
 
@@ -26,13 +25,14 @@ void Starts(std::vector<std::uint32_t>& counts) {
 }
 }  // namespace
 
-void TriggerPass::Add(ColliderRecord& r, std::uint32_t body, const btTransform& world) {
+void TriggerPass::Add(ColliderRecord& r, std::uint32_t body, const btTransform& world, const TriggerTracker& tracker) {
   Volume v{.shape = PrimitiveOf(*r.shape, world),
            .record = &r,
            .serial = r.serial,
            .body = body,
            .layer = r.layer,
-           .trigger = r.trigger};
+           .trigger = r.trigger,
+           .lastPairs = tracker.LastPairs(r)};
   Bounds(v.shape, v.min, v.max);
   if (!std::isfinite(v.min.x + v.min.y + v.min.z + v.max.x + v.max.y + v.max.z)) return;
   volumes.push_back(v);
@@ -132,9 +132,10 @@ void TriggerPass::Find(TriggerTracker& tracker) {
           const Volume& t = sorted[l.indexAndFlags & ~(FirstColumn | FirstRow)];
           // One body's colliders, or two static ones.
           if (v.body == t.body || !(touches & (1u << (t.layer & LayerBits)))) continue;
-          if (Touching(v.shape, t.shape)) tracker.Touch(v.record, t.record, v.serial, t.serial);
+          if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);
         }
       }
+    tracker.EndOwner(v.record, v.serial, v.lastPairs);
   }
 }
 

@@ -19,19 +19,20 @@
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PrimitiveOverlap.h"
+#include "platform/physics/TriggerTracker.h"
 
 namespace engine {
-
-class TriggerTracker;
 
 class TriggerPass {
  public:
   /// Forgets the volumes of the last step.
   void Begin() { volumes.clear(); }
   /// A collider placed at world; body is the serial of the body it moves with, 0 when static. A
-  /// volume that is not finite (a body thrown to infinity) touches nothing.
-  void Add(ColliderRecord& record, std::uint32_t body, const btTransform& world);
-  /// Hands every touching pair with a trigger to tracker, once.
+  /// volume that is not finite (a body thrown to infinity) touches nothing. Called after the
+  /// tracker's BeginStep.
+  void Add(ColliderRecord& record, std::uint32_t body, const btTransform& world, const TriggerTracker& tracker);
+  /// Hands every touching pair with a trigger to tracker, once, collider by collider: a solid
+  /// collider owns its pairs, and a trigger the pairs with triggers of higher serials.
   void Find(TriggerTracker& tracker);
 
  private:
@@ -43,6 +44,7 @@ class TriggerPass {
     std::uint32_t body;
     int layer;
     bool trigger;
+    TriggerTracker::Run lastPairs;
   };
   /// A trigger listed in a cell: its bounds, serial and place in sorted, with two flags: the cell is
   /// in its first column, in its first row. Scanning these runs in order is most of the pass.

@@ -1,77 +1,106 @@
 #include "platform/physics/TriggerTracker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsRecords.h"
 
 namespace engine {
 
-void TriggerTracker::Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t serialA, std::uint32_t serialB) {
-  if (serialA > serialB) {
-    std::swap(serialA, serialB);
+void TriggerTracker::BeginStep() {
+  previous.swap(current);
+  current.clear();
+  ownerStart = 0;
+  ++step;
+  calls.clear();
+}
+
+void TriggerTracker::Note(ColliderRecord* owner, std::uint32_t serial, const Partner& partner, bool enter) {
+  ColliderRecord *a = owner, *b = partner.record;
+  std::uint32_t low = serial, high = partner.serial;
+  if (low > high) {
+    std::swap(low, high);
     std::swap(a, b);
   }
-  current.push_back({(std::uint64_t(serialA) << 32) | serialB, a, b});
+  calls.push_back({(std::uint64_t(low) << 32) | high, a, b, enter});
+}
+
+TriggerTracker::Run TriggerTracker::LastPairs(const ColliderRecord& owner) const {
+  // Only pairs it owned at the last step under the same serial.
+  if (owner.pairsStep + 1 != step || owner.pairsSerial != owner.serial) return {};
+  return {owner.pairsStart, owner.pairsCount};
+}
+
+void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run last) {
+  auto begin = current.begin() + static_cast<std::ptrdiff_t>(ownerStart);
+  // A handful each: an insertion sort by serial.
+  for (auto i = begin; i != current.end(); ++i)
+    for (auto j = i; j != begin && (j - 1)->serial > j->serial; --j) std::swap(*(j - 1), *j);
+  size_t was = last.start, wasEnd = last.start + last.count;
+  auto now = begin;
+  while (was < wasEnd || now != current.end()) {
+    if (now == current.end() || (was < wasEnd && previous[was].serial < now->serial)) {
+      Note(owner, serial, previous[was++], false);
+    } else if (was == wasEnd || now->serial < previous[was].serial) {
+      Note(owner, serial, *now++, true);
+    } else {
+      ++was;
+      ++now;
+    }
+  }
+  size_t count = current.size() - ownerStart;
+  if (count > 0 || last.count > 0) {
+    owner->pairsStep = step;
+    owner->pairsSerial = serial;
+    owner->pairsStart = static_cast<std::uint32_t>(ownerStart);
+    owner->pairsCount = static_cast<std::uint32_t>(count);
+  }
+  ownerStart = current.size();
 }
 
 void TriggerTracker::EndStep() {
-  // A radix sort on the bytes of the keys that differ: linear in the pairs, where a comparison
-  // sort's cost per pair would grow with the crowd.
-  std::uint64_t differ = 0;
-  for (const Pair& p : current) differ |= p.key ^ current.front().key;
-  scratch.resize(current.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (!((differ >> shift) & 0xff)) continue;
-    std::uint32_t starts[257] = {};
-    for (const Pair& p : current) ++starts[((p.key >> shift) & 0xff) + 1];
-    for (int i = 1; i < 257; ++i) starts[i] += starts[i - 1];
-    for (const Pair& p : current) scratch[starts[(p.key >> shift) & 0xff]++] = p;
-    current.swap(scratch);
+  // A pair that changed owner shows up as an exit of one and an enter of the other: it stayed.
+  std::sort(calls.begin(), calls.end(),
+            [](const Call& x, const Call& y) { return x.key != y.key ? x.key < y.key : x.enter < y.enter; });
+  size_t kept = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (i + 1 < calls.size() && calls[i + 1].key == calls[i].key) {
+      ++i;
+      continue;
+    }
+    calls[kept++] = calls[i];
   }
+  calls.resize(kept);
+  // Exits first; within each kind the keys differ.
+  std::sort(calls.begin(), calls.end(),
+            [](const Call& x, const Call& y) { return x.enter != y.enter ? y.enter : x.key < y.key; });
 }
 
-bool TriggerTracker::Alive(const Pair& pair) {
-  return pair.a->serial == std::uint32_t(pair.key >> 32) && pair.b->serial == std::uint32_t(pair.key) && pair.a->component &&
-         pair.b->component;
+bool TriggerTracker::Alive(const Call& call) {
+  return call.a->serial == std::uint32_t(call.key >> 32) && call.b->serial == std::uint32_t(call.key) && call.a->component &&
+         call.b->component;
 }
 
-bool TriggerTracker::Touching(const Pair& pair) {
-  return Alive(pair) && !Physics::GetIgnoreLayerCollision(pair.a->layer, pair.b->layer);
+bool TriggerTracker::Touching(const Call& call) {
+  return Alive(call) && !Physics::GetIgnoreLayerCollision(call.a->layer, call.b->layer);
 }
 
 void TriggerTracker::Dispatch() {
-  calls.clear();
-  // Exits: pairs of the previous step that are not overlapping now and whose colliders and layers
-  // still stand; a pair that lost a collider or its layers goes silently.
-  auto now = current.begin();
-  for (const Pair& before : previous) {
-    while (now != current.end() && now->key < before.key) ++now;
-    if (now != current.end() && now->key == before.key) continue;
-    if (Touching(before)) calls.push_back({before, false});
-  }
-  auto then = previous.begin();
-  for (const Pair& pair : current) {
-    while (then != previous.end() && then->key < pair.key) ++then;
-    if (then != previous.end() && then->key == pair.key) continue;
-    calls.push_back({pair, true});
-  }
-  previous.swap(current);
-  current.clear();
   for (const Call& call : calls) Deliver(call);
+  calls.clear();
 }
 
 void TriggerTracker::Deliver(const Call& call) {
   for (int side = 0; side < 2; ++side) {
-    ColliderRecord* self = side == 0 ? call.pair.a : call.pair.b;
-    ColliderRecord* other = side == 0 ? call.pair.b : call.pair.a;
-    if (!Touching(call.pair)) return;
+    ColliderRecord* self = side == 0 ? call.a : call.b;
+    ColliderRecord* other = side == 0 ? call.b : call.a;
+    if (!Touching(call)) return;
     SceneObject& object = self->component->sceneObject();
     // A handler may add components to the object; those wait for the next step.
     size_t count = object.Components().size();
     for (size_t i = 0; i < count; ++i) {
-      if (!Touching(call.pair)) return;
+      if (!Touching(call)) return;
       Component* component = object.Components()[i].get();
       if (!component->isActiveAndEnabled()) continue;
       if (call.enter)
@@ -86,6 +115,9 @@ void TriggerTracker::Clear() {
   previous.clear();
   current.clear();
   calls.clear();
+  ownerStart = 0;
+  // No record's pairs count from here on.
+  step += 2;
 }
 
 }  // namespace engine

@@ -1,16 +1,20 @@
 #pragma once
 // Trigger pairs from one physics step to the next, and the enter and exit calls.
 //
-// The trigger pass (see TriggerPass) hands the tracker each touching pair of a step, keyed by the
-// two colliders' registration serials. The pairs are put in key order and compared with the
-// previous step's list: exits first, then enters, each in pair order (lower serial first, which is
-// the order the colliders were enabled in), identical on every run. A pair whose collider was
-// disabled, deactivated or destroyed, or whose layers stopped touching, is dropped without a call.
+// The trigger pass (see TriggerPass) hands the tracker, collider by collider, the colliders each
+// one touches at a step and owns the pair with: the solid side of a pair, or the lower serial of
+// two triggers. Each owner's partners are compared with the ones it had at the previous step
+// (kept in a flat list that its record points into, so the comparison reads what was written one
+// step before in nearly the same order). An enter is a new partner, an exit a lost one; a pair
+// found on the other side after a change of owner is neither. A pair whose collider was disabled,
+// deactivated or destroyed, or whose layers stopped touching, is dropped without a call.
 //
-// The calls go to every live component on the collider's own object, first the lower serial's
-// object, then the other's, each with the other collider as the argument. Handlers may disable,
-// deactivate, destroy or switch anything: before each single call both colliders are checked
-// again, and calls for a pair that is gone are skipped.
+// The calls of a step come exits first, then enters, each in pair order (by the two serials, lower
+// first, which is the order the colliders were enabled in), identical on every run. They go to
+// every live component on the collider's own object, first the lower serial's object, then the
+// other's, each with the other collider as the argument. Handlers may disable, deactivate, destroy
+// or switch anything: before each single call both colliders are checked again, and calls for a
+// pair that is gone are skipped.
 #include <cstdint>
 #include <vector>
 
@@ -20,32 +24,48 @@ namespace engine {
 
 class TriggerTracker {
  public:
-  /// Notes that two colliders touch at this step; serialA and serialB are their serials. Each pair
-  /// comes once.
-  void Touch(ColliderRecord* a, ColliderRecord* b, std::uint32_t serialA, std::uint32_t serialB);
-  /// Puts the pairs noted in key order.
+  /// Where a collider's pairs of the last step are in the tracker's list.
+  struct Run {
+    std::uint32_t start = 0, count = 0;
+  };
+
+  /// Starts a step's pairs.
+  void BeginStep();
+  /// The pairs that owner owned at the last step, read while its record is at hand.
+  Run LastPairs(const ColliderRecord& owner) const;
+  /// Notes that the current owner touches partner at this step (each partner once).
+  void Touch(ColliderRecord* partner, std::uint32_t serial) { current.push_back({serial, partner}); }
+  /// Ends the partners of owner (noted since the last EndOwner) and compares them with last, its
+  /// pairs at the last step.
+  void EndOwner(ColliderRecord* owner, std::uint32_t serial, Run last);
+  /// Puts the step's calls in order.
   void EndStep();
-  /// Makes the enter and exit calls for the pairs collected since the last Dispatch.
+  /// Makes the enter and exit calls of the step.
   void Dispatch();
   /// Forgets every pair without a call.
   void Clear();
-  int pairCount() const { return static_cast<int>(previous.size()); }
+  int pairCount() const { return static_cast<int>(current.size()); }
 
  private:
-  struct Pair {
+  struct Partner {
+    std::uint32_t serial;
+    ColliderRecord* record;
+  };
+  struct Call {
     std::uint64_t key;
     ColliderRecord* a;
     ColliderRecord* b;
-  };
-  struct Call {
-    Pair pair;
     bool enter;
   };
-  static bool Alive(const Pair& pair);
-  static bool Touching(const Pair& pair);
+  static bool Alive(const Call& call);
+  static bool Touching(const Call& call);
+  void Note(ColliderRecord* owner, std::uint32_t serial, const Partner& partner, bool enter);
   void Deliver(const Call& call);
 
-  std::vector<Pair> previous, current, scratch;
+  /// Every owner's partners at the last step and at this one, owner after owner.
+  std::vector<Partner> previous, current;
+  size_t ownerStart = 0;
+  std::uint32_t step = 0;
   std::vector<Call> calls;
 };
 
