@@ -1,6 +1,7 @@
 #include "platform/physics/TriggerPass.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -90,7 +91,8 @@ void TriggerPass::ListTriggers() {
             continue;
           }
           std::uint32_t flags = (c == c0 ? FirstColumn : 0) | (row == r0 ? FirstRow : 0);
-          listed[cursor[at]++] = {v.min.x, v.max.x, v.min.z, v.max.z, v.min.y, v.max.y, v.serial, i | flags};
+          auto layer = static_cast<std::uint32_t>(v.layer & LayerBits) << LayerShift;
+          listed[cursor[at]++] = {v.min.x, v.max.x, v.min.z, v.max.z, v.serial, v.body, i | layer | flags};
         }
     }
   }
@@ -109,6 +111,7 @@ void TriggerPass::Find(TriggerTracker& tracker) {
   for (const Volume& v : volumes) ++volumeStart[home(v)];
   Starts(volumeStart);
   cursor.assign(volumeStart.begin(), volumeStart.end());
+  assert(volumes.size() <= IndexBits && "a listing holds a volume's place in 25 bits");
   sorted.resize(volumes.size());
   for (const Volume& v : volumes) sorted[cursor[home(v)]++] = v;
   ListTriggers();
@@ -118,23 +121,29 @@ void TriggerPass::Find(TriggerTracker& tracker) {
     // A trigger meets only triggers of higher serials (and so not itself); a solid one meets all.
     std::uint32_t above = v.trigger ? v.serial : 0;
     int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
+    size_t found = 0;
     for (int row = r0; row <= r1; ++row)
       for (int c = c0; c <= c1; ++c) {
         // The pair belongs to this cell when it is the first column and row of one of the two.
         std::uint32_t need = (c == c0 ? 0 : FirstColumn) | (row == r0 ? 0 : FirstRow);
         size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-        for (std::uint32_t k = listStart[at]; k < listStart[at + 1]; ++k) {
+        std::uint32_t begin = listStart[at], end = listStart[at + 1];
+        if (hits.size() < found + (end - begin)) hits.resize(2 * (found + (end - begin)));
+        // Without branches: which listing passes depends on where everything stands, which no
+        // branch predictor can learn in a large crowd.
+        for (std::uint32_t k = begin; k < end; ++k) {
           const Listing& l = listed[k];
-          // Without branches until the bounds overlap: most listings fail here.
           bool meets = (l.minX <= v.max.x) & (v.min.x <= l.maxX) & (l.minZ <= v.max.z) & (v.min.z <= l.maxZ) &
-                       (l.minY <= v.max.y) & (v.min.y <= l.maxY) & (l.serial > above) & ((l.indexAndFlags & need) == need);
-          if (!meets) continue;
-          const Volume& t = sorted[l.indexAndFlags & ~(FirstColumn | FirstRow)];
-          // One body's colliders, or two static ones.
-          if (v.body == t.body || !(touches & (1u << (t.layer & LayerBits)))) continue;
-          if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);
+                       (l.serial > above) & ((l.packed & need) == need) & (l.body != v.body) &
+                       ((touches >> ((l.packed >> LayerShift) & LayerBits)) & 1u);
+          hits[found] = l.packed & IndexBits;
+          found += meets;
         }
       }
+    for (size_t h = 0; h < found; ++h) {
+      const Volume& t = sorted[hits[h]];
+      if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);
+    }
     tracker.EndOwner(v.record, v.serial, v.lastPairs);
   }
 }

@@ -46,14 +46,15 @@ class TriggerPass {
     bool trigger;
     TriggerTracker::Run lastPairs;
   };
-  /// A trigger listed in a cell: its bounds, serial and place in sorted, with two flags: the cell is
-  /// in its first column, in its first row. Scanning these runs in order is most of the pass.
+  /// A trigger listed in a cell: its bounds on the ground plane, serial and body, and its place in
+  /// sorted with its layer and two flags: the cell is in its first column, in its first row.
+  /// Scanning these runs is most of the pass.
   struct Listing {
-    float minX, maxX, minZ, maxZ, minY, maxY;
-    std::uint32_t serial;
-    std::uint32_t indexAndFlags;
+    float minX, maxX, minZ, maxZ;
+    std::uint32_t serial, body;
+    std::uint32_t packed;
   };
-  static constexpr std::uint32_t FirstColumn = 1u << 31, FirstRow = 1u << 30;
+  static constexpr std::uint32_t FirstColumn = 1u << 31, FirstRow = 1u << 30, LayerShift = 25, IndexBits = (1u << LayerShift) - 1;
   /// Sizes the grid to the volumes' bounds.
   void Layout();
   int Column(float x) const;
@@ -65,6 +66,8 @@ class TriggerPass {
   /// Where each cell's volumes start in sorted, and its triggers in listed (one past the end last).
   std::vector<std::uint32_t> volumeStart, listStart, cursor;
   std::vector<Listing> listed;
+  /// The listings that pass the bounds and filters for one volume.
+  std::vector<std::uint32_t> hits;
   int triggerCount = 0;
   glm::vec2 origin{0};
   float cell = 1;
