@@ -45,7 +45,10 @@ Pose WorldPose(const Transform& t) {
 PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBullet(Physics::Gravity));
   world.setForceUpdateAllAabbs(false);
-  broadphase.setVelocityPrediction(0.1f);
+  // A moving body's broadphase box reaches one half size ahead of where it goes: a walking crowd
+  // then leaves its boxes (and makes the broadphase look for new pairs) every few steps instead of
+  // every step.
+  broadphase.setVelocityPrediction(1.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
