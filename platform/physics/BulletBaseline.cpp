@@ -67,7 +67,7 @@ BulletBaseline::BulletBaseline(Crowd crowd) : impl(std::make_unique<Impl>(std::m
   const Crowd& c = m.crowd;
   m.world.setGravity(btVector3(0, 0, 0));
   m.world.setForceUpdateAllAabbs(false);
-  m.broadphase.setVelocityPrediction(0.1f);
+  m.broadphase.setVelocityPrediction(1.0f);
   m.world.getPairCache()->setOverlapFilterCallback(&m.filter);
   m.dispatcher.setNearCallback(NearCallback);
   m.capsule = std::make_unique<btCapsuleShape>(c.capsuleRadius, c.capsuleHeight - 2 * c.capsuleRadius);
