@@ -45,9 +45,9 @@ const std::vector<std::string> OverrideKeys = {"name", "tag", "layer", "active",
 
 // ---- registries ----
 
-void ComponentTypes::Add(const std::string& name, const std::type_info& type, int order,
+void ComponentTypes::Add(const std::string& name, const std::type_info& type, ComponentTraits traits,
                          std::function<std::unique_ptr<Component>()> create) {
-  registry().components[name] = {name, order, std::move(create)};
+  registry().components[name] = {name, traits, std::move(create)};
   registry().componentNames[type] = name;
 }
 
@@ -271,7 +271,7 @@ struct ContentBuilder {
         ctx.Issue(path, where, "unknown component type \"" + type + "\"");
         continue;
       }
-      Component& component = object.AddComponentUnawoken(entry->create(), entry->executionOrder);
+      Component& component = object.AddComponentUnawoken(entry->create(), entry->traits);
       ReadComponent(c, component, type, ctx, path);
     }
   }

@@ -52,18 +52,18 @@ class ComponentTypes {
  public:
   template <class T>
   static void Register(const std::string& name) {
-    Add(name, typeid(T), SceneObject::ExecutionOrderOf<T>(), [] { return std::make_unique<T>(); });
+    Add(name, typeid(T), SceneObject::TraitsOf<T>(), [] { return std::make_unique<T>(); });
   }
   struct Entry {
     std::string name;
-    int executionOrder;
+    ComponentTraits traits;
     std::function<std::unique_ptr<Component>()> create;
   };
   static const Entry* Find(const std::string& name);
   static std::string NameOf(const std::type_info& type);
 
  private:
-  static void Add(const std::string& name, const std::type_info& type, int order,
+  static void Add(const std::string& name, const std::type_info& type, ComponentTraits traits,
                   std::function<std::unique_ptr<Component>()> create);
 };
 

@@ -72,6 +72,7 @@ class Component : public RoutineOwner {
   bool started = false;
   bool destroyQueued = false;
   int order = 0;
+  std::uint8_t hooks = 0;
   long long sequence = 0;
 };
 

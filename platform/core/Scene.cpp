@@ -34,13 +34,10 @@ void Scene::MergePending() {
   std::erase(pending, nullptr);
   std::sort(pending.begin(), pending.end(), PhaseOrder);
   size_t middle = ordered.size();
-  ordered.insert(ordered.end(), pending.begin(), pending.end());
+  for (Component* c : pending) ordered.push_back({c, static_cast<std::uint8_t>(c->hooks | (c->started ? 0 : Unstarted))});
   pending.clear();
   std::inplace_merge(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(),
-                     [](const Component* a, const Component* b) {
-                       if (!a || !b) return false;
-                       return PhaseOrder(a, b);
-                     });
+                     [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); });
 }
 
 void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -120,12 +117,14 @@ void Scene::Destroy(Component& component) {
 }
 
 template <class Hook>
-void Scene::RunPhase(Hook hook) {
+void Scene::RunPhase(Hook hook, std::uint8_t bit) {
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = ordered[i];
-    if (c && c->live && c->started) (c->*hook)();
+    // Started, with the hook.
+    if ((ordered[i].hooks & (bit | Unstarted)) != bit) continue;
+    Component* c = ordered[i].component;
+    if (c->live) (c->*hook)();
   }
 }
 
@@ -133,17 +132,18 @@ void Scene::RunStarts() {
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = ordered[i];
-    if (c && c->live && !c->started) {
-      c->started = true;
-      c->Start();
-    }
+    if (!(ordered[i].hooks & Unstarted)) continue;
+    Component* c = ordered[i].component;
+    if (!c->live) continue;
+    ordered[i].hooks &= static_cast<std::uint8_t>(~Unstarted);
+    c->started = true;
+    if (ordered[i].hooks & ComponentTraits::Start) c->Start();
   }
 }
 
-void Scene::RunUpdates() { RunPhase(&Component::Update); }
-void Scene::RunFixedUpdates() { RunPhase(&Component::FixedUpdate); }
-void Scene::RunLateUpdates() { RunPhase(&Component::LateUpdate); }
+void Scene::RunUpdates() { RunPhase(&Component::Update, ComponentTraits::Update); }
+void Scene::RunFixedUpdates() { RunPhase(&Component::FixedUpdate, ComponentTraits::FixedUpdate); }
+void Scene::RunLateUpdates() { RunPhase(&Component::LateUpdate, ComponentTraits::LateUpdate); }
 
 void Scene::FlushDestroyed() {
   if (destroyQueue.empty() && componentDestroyQueue.empty()) return;
@@ -175,7 +175,7 @@ void Scene::FlushDestroyed() {
   }
   std::sort(doomedComponents.begin(), doomedComponents.end());
   auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
-  std::erase_if(ordered, isDoomed);
+  std::erase_if(ordered, [&](const Entry& e) { return isDoomed(e.component); });
   std::erase_if(pending, isDoomed);
   for (Component* c : doomedComponents) {
     if (c->owner->destroyQueued) continue;  // goes with its object

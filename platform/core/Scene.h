@@ -2,7 +2,9 @@
 // The scene owns every object and runs the component lifecycle.
 //
 // Components are kept in one list ordered by (execution order, creation index); each phase walks
-// it front to back. Components added during a phase join the list at the start of the next phase,
+// it front to back, visiting only the components whose type has that phase's hook (the list holds
+// the hooks beside each component, so a crowd of components without one costs a scan of the list,
+// not a visit to each). Components added during a phase join the list at the start of the next phase,
 // and objects destroyed during a frame are removed at its end, so no phase walks a list that
 // changes under it.
 #include <memory>
@@ -55,7 +57,7 @@ class Scene {
   void ForEachLive(F&& fn) {
     MergePending();
     for (size_t i = 0; i < ordered.size(); ++i)
-      if (Component* c = ordered[i]; c && c->live) fn(*c);
+      if (Component* c = ordered[i].component; c->live) fn(*c);
   }
 
  private:
@@ -71,11 +73,18 @@ class Scene {
   void Unliven(SceneObject& object);
   void Unliven(Component& component);
   template <class Hook>
-  void RunPhase(Hook hook);
+  void RunPhase(Hook hook, std::uint8_t bit);
+
+  struct Entry {
+    Component* component;
+    /// The type's hooks (ComponentTraits::Hook), and Unstarted until the component started.
+    std::uint8_t hooks;
+  };
+  static constexpr std::uint8_t Unstarted = 1u << 7;
 
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Transform*> rootTransforms;
-  std::vector<Component*> ordered;
+  std::vector<Entry> ordered;
   std::vector<Component*> pending;
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;

@@ -22,18 +22,19 @@ void SceneObject::SetActive(bool active) {
   owningScene->HierarchyActivityChanged(*this, wasActive);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, int executionOrder) {
-  Component& c = AddComponentUnawoken(std::move(component), executionOrder);
+void SceneObject::Attach(std::unique_ptr<Component> component, ComponentTraits traits) {
+  Component& c = AddComponentUnawoken(std::move(component), traits);
   if (activeInHierarchy()) {
     std::vector<Component*> one{&c};
     owningScene->Enliven(one);
   }
 }
 
-Component& SceneObject::AddComponentUnawoken(std::unique_ptr<Component> component, int executionOrder) {
+Component& SceneObject::AddComponentUnawoken(std::unique_ptr<Component> component, ComponentTraits traits) {
   Component& c = *component;
   c.owner = this;
-  c.order = executionOrder;
+  c.order = traits.executionOrder;
+  c.hooks = traits.hooks;
   components.push_back(std::move(component));
   owningScene->Register(c);
   return c;

@@ -1,7 +1,9 @@
 #pragma once
 // A node of the scene: name, tag, physics layer, active flag, a transform and its components.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Transform.h"
@@ -10,6 +12,14 @@ namespace engine {
 
 class Component;
 class Scene;
+
+/// What the scene needs to know of a component's type: its execution order and which per-frame
+/// hooks it overrides (the scene never visits a component for a hook it does not have).
+struct ComponentTraits {
+  enum Hook : std::uint8_t { Start = 1, Update = 2, FixedUpdate = 4, LateUpdate = 8 };
+  int executionOrder = 0;
+  std::uint8_t hooks = Start | Update | FixedUpdate | LateUpdate;
+};
 
 class SceneObject {
  public:
@@ -41,11 +51,11 @@ class SceneObject {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component), ExecutionOrderOf<T>());
+    Attach(std::move(component), TraitsOf<T>());
     return ref;
   }
   /// Adds a component built elsewhere (the content loader); no hook runs until Activate.
-  Component& AddComponentUnawoken(std::unique_ptr<Component> component, int executionOrder);
+  Component& AddComponentUnawoken(std::unique_ptr<Component> component, ComponentTraits traits);
 
   template <class T>
   T* GetComponent() const {
@@ -85,17 +95,25 @@ class SceneObject {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
   template <class T>
-  static int ExecutionOrderOf() {
-    if constexpr (requires { T::ExecutionOrder; })
-      return T::ExecutionOrder;
-    else
-      return 0;
+  static ComponentTraits TraitsOf() {
+    ComponentTraits traits;
+    if constexpr (requires { T::ExecutionOrder; }) traits.executionOrder = T::ExecutionOrder;
+    // A hook counts unless the type plainly inherits the empty one; a hook hidden by another
+    // member of the same name, or not accessible here, counts (calling an empty hook is harmless).
+    using Empty = void (Component::*)();
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Start), Empty>; }) traits.hooks &= ~ComponentTraits::Start;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Empty>; }) traits.hooks &= ~ComponentTraits::Update;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Empty>; })
+      traits.hooks &= ~ComponentTraits::FixedUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Empty>; })
+      traits.hooks &= ~ComponentTraits::LateUpdate;
+    return traits;
   }
 
  private:
   friend class Scene;
   friend class Transform;
-  void Attach(std::unique_ptr<Component> component, int executionOrder);
+  void Attach(std::unique_ptr<Component> component, ComponentTraits traits);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -90,6 +90,8 @@ struct ColliderRecord {
 
 struct BodyRecord {
   Rigidbody* component = nullptr;
+  /// The component's object.
+  SceneObject* holder = nullptr;
   std::uint32_t serial = 0;
   bool queued = false;
   bool dirty = false;
@@ -110,7 +112,9 @@ struct BodyRecord {
   /// The object's pose as the physics world last saw or wrote it.
   Pose synced;
   bool inWorld = false;
-  bool wasDynamic = false;
+  /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
+  /// component).
+  bool wasDynamic = false, frozen = false;
   /// The drag and step length the Bullet damping was computed for.
   float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
   int listIndex = -1;

@@ -216,20 +216,20 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
-    if (rb.sceneObject().layer != r->layer) Relayer(*r);
-    Pose pose = WorldPose(rb.transform());
+    if (r->holder->layer != r->layer) Relayer(*r);
+    Pose pose = WorldPose(r->holder->transform);
     if (!(pose == r->synced)) {
       // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
       // dynamic one is placed there.
       btTransform frame = Frame(pose) * r->offset;
       body.setWorldTransform(frame);
-      if (!rb.isKinematic()) {
+      if (r->wasDynamic) {
         body.setInterpolationWorldTransform(frame);
         body.activate(true);
       }
       r->synced = pose;
     }
-    if (!rb.isKinematic() && (r->dampingFor != rb.drag() || r->angularDampingFor != rb.angularDrag() || r->dampingStep != step)) {
+    if (r->wasDynamic && (r->dampingFor != rb.drag() || r->angularDampingFor != rb.angularDrag() || r->dampingStep != step)) {
       body.setDamping(Damping(rb.drag(), step), Damping(rb.angularDrag(), step));
       r->dampingFor = rb.drag();
       r->angularDampingFor = rb.angularDrag();
@@ -260,11 +260,10 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
 void PhysicsWorld::Impl::WriteBack() {
   // Parents first, so that a child's world pose is set against its parent's new one.
   for (BodyRecord* r : bodies) {
-    Rigidbody& rb = *r->component;
-    if (!r->inWorld || rb.isKinematic() || !r->body->isActive()) continue;
+    if (!r->inWorld || !r->wasDynamic || !r->body->isActive()) continue;
     btTransform frame = r->body->getWorldTransform() * r->offset.inverse();
-    Transform& t = rb.transform();
-    if (rb.freezeRotation())
+    Transform& t = r->holder->transform;
+    if (r->frozen)
       t.SetPosition(ToGlm(frame.getOrigin()));
     else
       t.SetPositionAndRotation(ToGlm(frame.getOrigin()), glm::normalize(ToGlm(frame.getRotation())));

@@ -297,6 +297,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   r.dampingFor = r.angularDampingFor = -1;
 
   SceneObject& object = rb.sceneObject();
+  r.holder = &object;
   r.layer = object.layer;
   for (ColliderRecord* s : r.shapes) s->layer = r.layer;
   r.depth = 0;
@@ -317,6 +318,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   body.setInterpolationLinearVelocity(body.getLinearVelocity());
   body.setDeactivationTime(0);
   r.wasDynamic = dynamic;
+  r.frozen = rb.freezeRotation();
   r.dirty = false;
   ++r.build;
   AddToWorld(r);

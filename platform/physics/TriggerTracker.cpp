@@ -38,7 +38,12 @@ void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run l
   for (auto i = begin; i != current.end(); ++i)
     for (auto j = i; j != begin && (j - 1)->serial > j->serial; --j) std::swap(*(j - 1), *j);
   size_t was = last.start, wasEnd = last.start + last.count;
-  auto now = begin;
+  size_t count = current.size() - ownerStart;
+  // Mostly the same partners as at the last step.
+  bool same = count == last.count;
+  for (size_t i = 0; same && i < count; ++i) same = begin[static_cast<std::ptrdiff_t>(i)].serial == previous[was + i].serial;
+  auto now = same ? current.end() : begin;
+  if (same) was = wasEnd;
   while (was < wasEnd || now != current.end()) {
     if (now == current.end() || (was < wasEnd && previous[was].serial < now->serial)) {
       Note(owner, serial, previous[was++], false);
@@ -49,7 +54,6 @@ void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run l
       ++now;
     }
   }
-  size_t count = current.size() - ownerStart;
   if (count > 0 || last.count > 0) {
     owner->pairsStep = step;
     owner->pairsSerial = serial;
