@@ -113,7 +113,12 @@ void TriggerPass::Find(TriggerTracker& tracker) {
   cursor.assign(volumeStart.begin(), volumeStart.end());
   assert(volumes.size() <= IndexBits && "a listing holds a volume's place in 25 bits");
   sorted.resize(volumes.size());
-  for (const Volume& v : volumes) sorted[cursor[home(v)]++] = v;
+  candidates.resize(volumes.size());
+  for (const Volume& v : volumes) {
+    std::uint32_t at = cursor[home(v)]++;
+    sorted[at] = v;
+    candidates[at] = {v.shape, v.record, v.serial};
+  }
   ListTriggers();
 
   for (const Volume& v : sorted) {
@@ -141,7 +146,7 @@ void TriggerPass::Find(TriggerTracker& tracker) {
         }
       }
     for (size_t h = 0; h < found; ++h) {
-      const Volume& t = sorted[hits[h]];
+      const Candidate& t = candidates[hits[h]];
       if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);
     }
     tracker.EndOwner(v.record, v.serial, v.lastPairs);

@@ -46,6 +46,12 @@ class TriggerPass {
     bool trigger;
     TriggerTracker::Run lastPairs;
   };
+  /// What the exact test reads of a volume found in a listing: one cache line.
+  struct alignas(64) Candidate {
+    Primitive shape;
+    ColliderRecord* record;
+    std::uint32_t serial;
+  };
   /// A trigger listed in a cell: its bounds on the ground plane, serial and body, and its place in
   /// sorted with its layer and two flags: the cell is in its first column, in its first row.
   /// Scanning these runs is most of the pass.
@@ -62,7 +68,9 @@ class TriggerPass {
   /// Lists the triggers of sorted in the cells they cover.
   void ListTriggers();
 
+  /// The volumes as added, and in cell order (with their candidate parts beside them).
   std::vector<Volume> volumes, sorted;
+  std::vector<Candidate> candidates;
   /// Where each cell's volumes start in sorted, and its triggers in listed (one past the end last).
   std::vector<std::uint32_t> volumeStart, listStart, cursor;
   std::vector<Listing> listed;
