@@ -74,9 +74,9 @@ struct ColliderRecord {
   /// The volume's frame in its body's Bullet frame, and the body build it was made for.
   btTransform follow = btTransform::getIdentity();
   std::uint32_t followBuild = 0;
-  /// The trigger pairs it owned at the step numbered pairsStep under serial pairsSerial: a run of
-  /// the trigger tracker's partner list (see TriggerTracker).
-  std::uint32_t pairsStep = 0, pairsSerial = 0, pairsStart = 0, pairsCount = 0;
+  /// Its place in the world's pool of records, kept when the record is reused: an index for data
+  /// kept beside the records.
+  std::uint32_t slot = 0;
   /// The collider's own collision object (solid static colliders).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of static colliders.

@@ -87,6 +87,7 @@ ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
     freeColliders.pop_back();
   } else {
     r = &colliderPool.emplace_back();
+    r->slot = static_cast<std::uint32_t>(colliderPool.size() - 1);
   }
   r->component = &component;
   r->serial = nextSerial++;

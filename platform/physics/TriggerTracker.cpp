@@ -28,8 +28,9 @@ void TriggerTracker::Note(ColliderRecord* owner, std::uint32_t serial, const Par
 
 TriggerTracker::Run TriggerTracker::LastPairs(const ColliderRecord& owner) const {
   // Only pairs it owned at the last step under the same serial.
-  if (owner.pairsStep + 1 != step || owner.pairsSerial != owner.serial) return {};
-  return {owner.pairsStart, owner.pairsCount};
+  if (owner.slot >= owned.size()) return {};
+  const Owned& o = owned[owner.slot];
+  return o.step + 1 == step && o.serial == owner.serial ? o.run : Run{};
 }
 
 void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run last) {
@@ -54,11 +55,9 @@ void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run l
       ++now;
     }
   }
-  if (count > 0 || last.count > 0) {
-    owner->pairsStep = step;
-    owner->pairsSerial = serial;
-    owner->pairsStart = static_cast<std::uint32_t>(ownerStart);
-    owner->pairsCount = static_cast<std::uint32_t>(count);
+  if (count > 0) {
+    if (owner->slot >= owned.size()) owned.resize(2 * (owner->slot + 1));
+    owned[owner->slot] = {step, serial, {static_cast<std::uint32_t>(ownerStart), static_cast<std::uint32_t>(count)}};
   }
   ownerStart = current.size();
 }
@@ -120,8 +119,7 @@ void TriggerTracker::Clear() {
   current.clear();
   calls.clear();
   ownerStart = 0;
-  // No record's pairs count from here on.
-  step += 2;
+  owned.clear();
 }
 
 }  // namespace engine

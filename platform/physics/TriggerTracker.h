@@ -62,8 +62,16 @@ class TriggerTracker {
   void Note(ColliderRecord* owner, std::uint32_t serial, const Partner& partner, bool enter);
   void Deliver(const Call& call);
 
+  /// The pairs a collider owned at the step numbered step under serial serial: a run of the
+  /// partner list. Kept by record slot, beside the records, in far less memory.
+  struct Owned {
+    std::uint32_t step = 0, serial = 0;
+    Run run;
+  };
+
   /// Every owner's partners at the last step and at this one, owner after owner.
   std::vector<Partner> previous, current;
+  std::vector<Owned> owned;
   size_t ownerStart = 0;
   std::uint32_t step = 0;
   std::vector<Call> calls;
