@@ -134,8 +134,6 @@ void TriggerPass::Find(TriggerTracker& tracker) {
         size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
         std::uint32_t begin = listStart[at], end = listStart[at + 1];
         if (hits.size() < found + (end - begin)) hits.resize(2 * (found + (end - begin)));
-        // Without branches: which listing passes depends on where everything stands, which no
-        // branch predictor can learn in a large crowd.
         for (std::uint32_t k = begin; k < end; ++k) {
           const Listing& l = listed[k];
           bool meets = (l.minX <= v.max.x) & (v.min.x <= l.maxX) & (l.minZ <= v.max.z) & (v.min.z <= l.maxZ) &

@@ -12,8 +12,9 @@
 // touch.
 //
 // The cells are about as wide as the triggers and the volumes are kept in cell order, so a
-// volume's partners lie next to it in memory however large the field: the cost per collider stays
-// flat as the crowd grows.
+// volume's partners lie next to it in memory however large the field. The listings are tested
+// without branches: which pass depends on where everything stands, which no branch predictor can
+// learn in a large crowd.
 #include <cstdint>
 #include <vector>
 

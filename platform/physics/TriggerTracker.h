@@ -4,9 +4,9 @@
 // The trigger pass (see TriggerPass) hands the tracker, collider by collider, the colliders each
 // one touches at a step and owns the pair with: the solid side of a pair, or the lower serial of
 // two triggers. Each owner's partners are compared with the ones it had at the previous step
-// (kept in a flat list that its record points into, so the comparison reads what was written one
-// step before in nearly the same order). An enter is a new partner, an exit a lost one; a pair
-// found on the other side after a change of owner is neither. A pair whose collider was disabled,
+// (kept in a flat list, owner after owner, so the comparison reads what was written one step
+// before in nearly the same order; a compact array by record slot says where each owner's run is). An enter is a new partner, an
+// exit a lost one; a pair found on the other side after a change of owner is neither. A pair whose collider was disabled,
 // deactivated or destroyed, or whose layers stopped touching, is dropped without a call.
 //
 // The calls of a step come exits first, then enters, each in pair order (by the two serials, lower

@@ -79,6 +79,26 @@ std::function<void(Scene&)> SphereByBox(glm::vec3 at, glm::quat rotation = {1, 0
   };
 }
 
+const glm::quat AboutZ45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+const glm::quat AboutX45 = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+
+/// A capsule of radius 0.5 and height 2 along direction on the mover at `at` against a box zone
+/// of edge 2 turned by 45 degrees about y.
+std::function<void(Scene&)> CapsuleByBox(glm::vec3 at, CapsuleCollider::Direction direction) {
+  return [=](Scene& s) {
+    Box(Zone(s, AboutY45), glm::vec3(2), true);
+    Capsule(Mover(s, at), 0.5f, 2, direction, false);
+  };
+}
+
+/// A box of edge 2 on the mover against a box zone of edge 2, each turned as given.
+std::function<void(Scene&)> BoxByBox(glm::quat zoneRotation, glm::vec3 at, glm::quat moverRotation) {
+  return [=](Scene& s) {
+    Box(Zone(s, zoneRotation), glm::vec3(2), true);
+    Box(Mover(s, at, moverRotation), glm::vec3(2), false);
+  };
+}
+
 const ShapeCase Cases[] = {
     {"SphereBySphereJustTouching",
      [](Scene& s) {
@@ -231,6 +251,17 @@ const ShapeCase Cases[] = {
        Capsule(Mover(s, {1.51f, 0.5f, 0}), 0.5f, 2, Y, false);
      },
      false},
+    // Capsules against a box turned by 45 degrees: beside its rounded vertical edge, and lying
+    // across its top face.
+    {"CapsuleByRotatedBoxEdgeTouching", CapsuleByBox({1.89f, 0, 0}, Y), true},
+    {"CapsuleByRotatedBoxEdgeRoundedAway", CapsuleByBox({1.905f, 0, 0}, Y), false},
+    {"CapsuleOverRotatedBoxJustTouching", CapsuleByBox({0.3f, 1.49f, 0.2f}, X), true},
+    {"CapsuleOverRotatedBoxJustApart", CapsuleByBox({0.3f, 1.51f, 0.2f}, X), false},
+    {"BoxByRotatedBoxCornerTouching", BoxByBox(AboutY45, {2.40f, 0, 0}, {1, 0, 0, 0}), true},
+    {"BoxByRotatedBoxCornerApart", BoxByBox(AboutY45, {2.43f, 0, 0}, {1, 0, 0, 0}), false},
+    // Two turned boxes whose edges cross: only the axis across both edges separates them.
+    {"CrossedBoxEdgesTouching", BoxByBox(AboutZ45, {0, 2.80f, 0}, AboutX45), true},
+    {"CrossedBoxEdgesApart", BoxByBox(AboutZ45, {0, 2.86f, 0}, AboutX45), false},
     {"BoxByBoxJustTouching",
      [](Scene& s) {
        Box(Zone(s), glm::vec3(2), true);

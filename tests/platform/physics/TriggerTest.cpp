@@ -2,7 +2,11 @@
 // what disabling and deactivating do to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -215,6 +219,20 @@ const TriggerCase Cases[] = {
      },
      {Nothing, SetPosition("b", {1.5f, 0, 0}), SetPosition("b", {3, 0, 0})},
      "|a>b b>a|a<b b<a|"},
+    // The pair changes sides (a trigger owns pairs with later triggers, a solid collider owns
+    // its pairs) but goes on touching.
+    {"TriggerTurnedSolidWhileTouchingCallsNothing",
+     [](Scene& s) {
+       for (auto [name, x] : {std::pair{"a", 0.0f}, std::pair{"b", 1.5f}}) {
+         auto& o = Place(s, name, {x, 0, 0});
+         Body(o, true);
+         Sphere(o, 1, true);
+         o.AddComponent<TriggerLog>();
+       }
+     },
+     {Nothing, [](Scene& s) { s.Find("b")->GetComponent<engine::SphereCollider>()->SetTrigger(false); }, Nothing,
+      SetPosition("b", {5, 0, 0})},
+     "a>b b>a|||a<b b<a|"},
     {"BodyNeverMeetsTheTriggersItCarries",
      [](Scene& s) {
        auto& character = Place(s, "character", {0, 0, 0});
@@ -267,6 +285,51 @@ TEST(TriggerTest, SceneLoadDropsEveryPairWithoutCalls) {
   Mover(game.scene(), {0, 0, 0});
   game.Step();
   EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A crowd of small triggers of mixed sizes, one trigger far larger than the rest and one far away
+// (which coarsens the grid the pairs are found on): every touching pair is entered exactly once on
+// each side, and nothing else. A trigger at infinity touches nothing and stops nothing.
+TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  struct Ball {
+    std::string name;
+    glm::vec3 at;
+    float radius;
+  };
+  std::vector<Ball> balls{{"big", {20, 0, 20}, 15}, {"far", {1e6f, 0, 0}, 2}};
+  std::uint32_t state = 7;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < 60; ++i)
+    balls.push_back({"s" + std::to_string(i), {next() * 40, next() * 2, next() * 40}, 0.5f + 2 * next()});
+  for (const Ball& b : balls) {
+    auto& o = Place(game.scene(), b.name, b.at);
+    Body(o, true);
+    Sphere(o, b.radius, true);
+    o.AddComponent<TriggerLog>();
+  }
+  auto& lost = Place(game.scene(), "lost", {std::numeric_limits<float>::infinity(), 0, 0});
+  Sphere(lost, 1, true);
+  lost.AddComponent<TriggerLog>();
+  game.Step();
+
+  std::vector<std::string> expected;
+  for (const Ball& a : balls)
+    for (const Ball& b : balls)
+      if (&a != &b && glm::length(a.at - b.at) <= a.radius + b.radius) expected.push_back(a.name + ">" + b.name);
+  std::vector<std::string> calls = test::TriggerCalls();
+  std::sort(expected.begin(), expected.end());
+  std::sort(calls.begin(), calls.end());
+  EXPECT_GT(expected.size(), 60u) << "the crowd should be dense enough to test";
+  EXPECT_EQ(calls, expected);
 }
 
 }  // namespace
