@@ -59,24 +59,25 @@ struct BodyRecord;
 
 struct ColliderRecord {
   enum class Role { Free, Pending, Static, Follower, BodyShape };
-  Collider* component = nullptr;
-  /// The component's object.
-  SceneObject* holder = nullptr;
-  std::uint32_t serial = 0;
-  Role role = Role::Free;
-  bool queued = false;
-  /// The body it moves with; null for a static collider.
-  BodyRecord* body = nullptr;
-  int layer = 0;
-  bool trigger = false;
-  /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
-  std::shared_ptr<btCollisionShape> shape;
+  // What the step reads of every collider comes first, in two cache lines.
   /// The volume's frame in its body's Bullet frame, and the body build it was made for.
   btTransform follow = btTransform::getIdentity();
   std::uint32_t followBuild = 0;
+  std::uint32_t serial = 0;
+  /// The component's object.
+  SceneObject* holder = nullptr;
+  /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
+  std::shared_ptr<btCollisionShape> shape;
+  int layer = 0;
+  bool trigger = false;
   /// Its place in the world's pool of records, kept when the record is reused: an index for data
   /// kept beside the records.
   std::uint32_t slot = 0;
+  Collider* component = nullptr;
+  /// The body it moves with; null for a static collider.
+  BodyRecord* body = nullptr;
+  Role role = Role::Free;
+  bool queued = false;
   /// The collider's own collision object (solid static colliders).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of static colliders.
@@ -89,34 +90,35 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
-  Rigidbody* component = nullptr;
-  /// The component's object.
-  SceneObject* holder = nullptr;
-  std::uint32_t serial = 0;
-  bool queued = false;
-  bool dirty = false;
-  int layer = 0;
-  /// Parents above the body's object; bodies are written back parents first.
-  int depth = 0;
-  /// Bumped at every rebuild, so that joints know to rebuild too.
-  std::uint32_t build = 0;
-  /// Solid colliders that make the body's shape, ordered by serial.
-  std::vector<ColliderRecord*> shapes;
-  /// Triggers carried along as their own objects.
-  std::vector<ColliderRecord*> followers;
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btCollisionShape> placeholder;
+  // What the step reads of every body comes first, in as few cache lines as hold it.
   /// The Bullet body's frame in the object's unscaled frame (the single shape's centre).
   btTransform offset = btTransform::getIdentity();
+  /// The component's object.
+  SceneObject* holder = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  Rigidbody* component = nullptr;
   /// The object's pose as the physics world last saw or wrote it.
   Pose synced;
+  /// Solid colliders that make the body's shape, ordered by serial.
+  std::vector<ColliderRecord*> shapes;
+  /// Triggers carried along (the trigger pass places them).
+  std::vector<ColliderRecord*> followers;
+  std::uint32_t serial = 0;
+  int layer = 0;
+  /// The drag and step length the Bullet damping was computed for.
+  float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
   bool inWorld = false;
   /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
   /// component).
   bool wasDynamic = false, frozen = false;
-  /// The drag and step length the Bullet damping was computed for.
-  float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
+  bool queued = false;
+  bool dirty = false;
+  /// Parents above the body's object; bodies are written back parents first.
+  int depth = 0;
+  /// Bumped at every rebuild, so that joints know to rebuild too.
+  std::uint32_t build = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> placeholder;
   int listIndex = -1;
 };
 
