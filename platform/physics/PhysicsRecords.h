@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -95,7 +96,6 @@ struct BodyRecord {
   btTransform offset = btTransform::getIdentity();
   /// The component's object.
   SceneObject* holder = nullptr;
-  std::unique_ptr<btRigidBody> body;
   Rigidbody* component = nullptr;
   /// The object's pose as the physics world last saw or wrote it.
   Pose synced;
@@ -120,6 +120,9 @@ struct BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;
   int listIndex = -1;
+  /// The Bullet body itself, made at the first rebuild; kept inside the record so that a body's
+  /// record and Bullet's data lie together, body after body.
+  std::optional<btRigidBody> body;
 };
 
 /// The collider of one side of a contact or ray hit: the object's own collider, or for a body of
@@ -130,6 +133,29 @@ inline ColliderRecord* SideCollider(const btCollisionObject* object, int childIn
   if (childIndex < 0 || childIndex >= static_cast<int>(body->shapes.size())) return nullptr;
   return body->shapes[static_cast<size_t>(childIndex)];
 }
+
+/// Records in blocks, at fixed addresses, in the order they were made: a crowd's records lie
+/// together in memory whatever else the heap holds.
+template <class T>
+class RecordPool {
+ public:
+  T& emplace_back() {
+    if (count % BlockSize == 0) blocks.push_back(std::make_unique<T[]>(BlockSize));
+    return blocks.back()[count++ % BlockSize];
+  }
+  size_t size() const { return count; }
+  T& operator[](size_t i) { return blocks[i / BlockSize][i % BlockSize]; }
+  const T& operator[](size_t i) const { return blocks[i / BlockSize][i % BlockSize]; }
+  void clear() {
+    blocks.clear();
+    count = 0;
+  }
+
+ private:
+  static constexpr size_t BlockSize = 64;
+  std::vector<std::unique_ptr<T[]>> blocks;
+  size_t count = 0;
+};
 
 struct JointRecord {
   Joint* component = nullptr;

@@ -319,7 +319,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hi
 PhysicsWorld::Stats PhysicsWorld::stats() const {
   Stats s;
   s.bodies = static_cast<int>(impl->bodies.size());
-  for (const ColliderRecord& r : impl->colliderPool) s.colliders += r.role != ColliderRecord::Role::Free;
+  for (size_t i = 0; i < impl->colliderPool.size(); ++i) s.colliders += impl->colliderPool[i].role != ColliderRecord::Role::Free;
   s.joints = static_cast<int>(impl->joints.size());
   for (const JointRecord* j : impl->joints) s.jointsActive += j->constraint != nullptr;
   s.triggerPairs = impl->triggers.pairCount();

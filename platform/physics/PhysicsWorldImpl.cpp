@@ -158,13 +158,13 @@ void PhysicsWorld::Impl::RemoveStatic(ColliderRecord& r) {
 }
 
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& r) {
-  world.addRigidBody(r.body.get(), Group(r), static_cast<int>(r.serial));
+  world.addRigidBody(&*r.body, Group(r), static_cast<int>(r.serial));
   r.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
   if (!r.inWorld) return;
-  world.removeRigidBody(r.body.get());
+  world.removeRigidBody(&*r.body);
   r.inWorld = false;
 }
 
@@ -271,7 +271,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   btVector3 inertia(0, 0, 0);
   if (dynamic) shape->calculateLocalInertia(mass, inertia);
   if (!r.body) {
-    r.body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
+    r.body.emplace(mass, nullptr, shape, inertia);
   } else {
     r.body->setCollisionShape(shape);
     r.body->setMassProps(mass, inertia);
@@ -376,7 +376,8 @@ void PhysicsWorld::Impl::Clear() {
     j->component->world = nullptr;
   }
   joints.clear();
-  for (ColliderRecord& r : colliderPool) {
+  for (size_t i = 0; i < colliderPool.size(); ++i) {
+    ColliderRecord& r = colliderPool[i];
     if (r.role == ColliderRecord::Role::Free) continue;
     if (r.object) world.removeCollisionObject(r.object.get());
     r.object.reset();
@@ -384,7 +385,8 @@ void PhysicsWorld::Impl::Clear() {
     r.component->world = nullptr;
     r.role = ColliderRecord::Role::Free;
   }
-  for (BodyRecord& r : bodyPool) {
+  for (size_t i = 0; i < bodyPool.size(); ++i) {
+    BodyRecord& r = bodyPool[i];
     if (!r.component) continue;
     RemoveFromWorld(r);
     r.component->record = nullptr;

@@ -4,7 +4,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,9 +39,9 @@ struct PhysicsWorld::Impl {
   TriggerPass triggerPass;
   TriggerTracker triggers;
 
-  std::deque<ColliderRecord> colliderPool;
-  std::deque<BodyRecord> bodyPool;
-  std::deque<JointRecord> jointPool;
+  RecordPool<ColliderRecord> colliderPool;
+  RecordPool<BodyRecord> bodyPool;
+  RecordPool<JointRecord> jointPool;
   std::vector<ColliderRecord*> freeColliders;
   std::vector<BodyRecord*> freeBodies;
   std::vector<JointRecord*> freeJoints;

@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-btRigidBody* BulletBody(const BodyRecord* record) { return record ? record->body.get() : nullptr; }
+btRigidBody* BulletBody(BodyRecord* record) { return record && record->body ? &*record->body : nullptr; }
 }  // namespace
 
 Rigidbody::~Rigidbody() {
