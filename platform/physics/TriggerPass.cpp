@@ -33,7 +33,7 @@ void TriggerPass::Add(ColliderRecord& r, std::uint32_t body, const btTransform& 
            .body = body,
            .layer = r.layer,
            .trigger = r.trigger,
-           .lastPairs = tracker.LastPairs(r)};
+           .owner = tracker.AsOwner(r)};
   Bounds(v.shape, v.min, v.max);
   if (!std::isfinite(v.min.x + v.min.y + v.min.z + v.max.x + v.max.y + v.max.z)) return;
   volumes.push_back(v);
@@ -147,7 +147,7 @@ void TriggerPass::Find(TriggerTracker& tracker) {
       const Candidate& t = candidates[hits[h]];
       if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);
     }
-    tracker.EndOwner(v.record, v.serial, v.lastPairs);
+    tracker.EndOwner(v.record, v.serial, v.owner);
   }
 }
 

@@ -45,7 +45,7 @@ class TriggerPass {
     std::uint32_t body;
     int layer;
     bool trigger;
-    TriggerTracker::Run lastPairs;
+    TriggerTracker::Owner owner;
   };
   /// What the exact test reads of a volume found in a listing: one cache line.
   struct alignas(64) Candidate {

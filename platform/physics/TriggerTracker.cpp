@@ -26,14 +26,15 @@ void TriggerTracker::Note(ColliderRecord* owner, std::uint32_t serial, const Par
   calls.push_back({(std::uint64_t(low) << 32) | high, a, b, enter});
 }
 
-TriggerTracker::Run TriggerTracker::LastPairs(const ColliderRecord& owner) const {
+TriggerTracker::Owner TriggerTracker::AsOwner(const ColliderRecord& record) const {
   // Only pairs it owned at the last step under the same serial.
-  if (owner.slot >= owned.size()) return {};
-  const Owned& o = owned[owner.slot];
-  return o.step + 1 == step && o.serial == owner.serial ? o.run : Run{};
+  if (record.slot >= owned.size()) return {record.slot, {}};
+  const Owned& o = owned[record.slot];
+  return {record.slot, o.step + 1 == step && o.serial == record.serial ? o.run : Run{}};
 }
 
-void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run last) {
+void TriggerTracker::EndOwner(ColliderRecord* record, std::uint32_t serial, Owner owner) {
+  const Run& last = owner.last;
   auto begin = current.begin() + static_cast<std::ptrdiff_t>(ownerStart);
   // A handful each: an insertion sort by serial.
   for (auto i = begin; i != current.end(); ++i)
@@ -47,17 +48,17 @@ void TriggerTracker::EndOwner(ColliderRecord* owner, std::uint32_t serial, Run l
   if (same) was = wasEnd;
   while (was < wasEnd || now != current.end()) {
     if (now == current.end() || (was < wasEnd && previous[was].serial < now->serial)) {
-      Note(owner, serial, previous[was++], false);
+      Note(record, serial, previous[was++], false);
     } else if (was == wasEnd || now->serial < previous[was].serial) {
-      Note(owner, serial, *now++, true);
+      Note(record, serial, *now++, true);
     } else {
       ++was;
       ++now;
     }
   }
   if (count > 0) {
-    if (owner->slot >= owned.size()) owned.resize(2 * (owner->slot + 1));
-    owned[owner->slot] = {step, serial, {static_cast<std::uint32_t>(ownerStart), static_cast<std::uint32_t>(count)}};
+    if (owner.slot >= owned.size()) owned.resize(2 * (owner.slot + 1));
+    owned[owner.slot] = {step, serial, {static_cast<std::uint32_t>(ownerStart), static_cast<std::uint32_t>(count)}};
   }
   ownerStart = current.size();
 }

@@ -28,16 +28,21 @@ class TriggerTracker {
   struct Run {
     std::uint32_t start = 0, count = 0;
   };
+  /// A collider as an owner of pairs: its record slot and its pairs at the last step.
+  struct Owner {
+    std::uint32_t slot = 0;
+    Run last;
+  };
 
   /// Starts a step's pairs.
   void BeginStep();
-  /// The pairs that owner owned at the last step, read while its record is at hand.
-  Run LastPairs(const ColliderRecord& owner) const;
+  /// The collider as an owner, read while its record is at hand.
+  Owner AsOwner(const ColliderRecord& record) const;
   /// Notes that the current owner touches partner at this step (each partner once).
   void Touch(ColliderRecord* partner, std::uint32_t serial) { current.push_back({serial, partner}); }
-  /// Ends the partners of owner (noted since the last EndOwner) and compares them with last, its
-  /// pairs at the last step.
-  void EndOwner(ColliderRecord* owner, std::uint32_t serial, Run last);
+  /// Ends the partners of the collider record (noted since the last EndOwner) and compares them
+  /// with its pairs at the last step; the record itself is not read.
+  void EndOwner(ColliderRecord* record, std::uint32_t serial, Owner owner);
   /// Puts the step's calls in order.
   void EndStep();
   /// Makes the enter and exit calls of the step.
