@@ -291,9 +291,10 @@ TEST(TriggerTest, SceneLoadDropsEveryPairWithoutCalls) {
 
 namespace {
 
-// A crowd of small triggers of mixed sizes, one trigger far larger than the rest and one far away
-// (which coarsens the grid the pairs are found on): every touching pair is entered exactly once on
-// each side, and nothing else. A trigger at infinity touches nothing and stops nothing.
+// A crowd of small triggers of mixed sizes and one far larger than the rest (spanning many cells
+// of the grid the pairs are found on): every touching pair is entered exactly once on each side,
+// and nothing else. Then a trigger far away (which makes the grid much coarser) and one at
+// infinity (which touches nothing) change none of the pairs.
 TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
   test::TestGame game{{.frameTime = 0.02f}};
   test::TriggerCalls().clear();
@@ -302,7 +303,7 @@ TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
     glm::vec3 at;
     float radius;
   };
-  std::vector<Ball> balls{{"big", {20, 0, 20}, 15}, {"far", {1e6f, 0, 0}, 2}};
+  std::vector<Ball> balls{{"big", {20, 0, 20}, 15}};
   std::uint32_t state = 7;
   auto next = [&] {
     state = state * 1664525u + 1013904223u;
@@ -310,15 +311,13 @@ TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
   };
   for (int i = 0; i < 60; ++i)
     balls.push_back({"s" + std::to_string(i), {next() * 40, next() * 2, next() * 40}, 0.5f + 2 * next()});
-  for (const Ball& b : balls) {
+  auto add = [&](const Ball& b) {
     auto& o = Place(game.scene(), b.name, b.at);
     Body(o, true);
     Sphere(o, b.radius, true);
     o.AddComponent<TriggerLog>();
-  }
-  auto& lost = Place(game.scene(), "lost", {std::numeric_limits<float>::infinity(), 0, 0});
-  Sphere(lost, 1, true);
-  lost.AddComponent<TriggerLog>();
+  };
+  for (const Ball& b : balls) add(b);
   game.Step();
 
   std::vector<std::string> expected;
@@ -330,6 +329,14 @@ TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
   std::sort(calls.begin(), calls.end());
   EXPECT_GT(expected.size(), 60u) << "the crowd should be dense enough to test";
   EXPECT_EQ(calls, expected);
+
+  test::TriggerCalls().clear();
+  add({"far", {1e6f, 0, 0}, 2});
+  auto& lost = Place(game.scene(), "lost", {std::numeric_limits<float>::infinity(), 0, 0});
+  Sphere(lost, 1, true);
+  lost.AddComponent<TriggerLog>();
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
 }
 
 }  // namespace
