@@ -43,6 +43,10 @@ int TriggerPass::Column(float x) const { return std::clamp(static_cast<int>((x -
 
 int TriggerPass::Row(float z) const { return std::clamp(static_cast<int>((z - origin.y) / cell), 0, rows - 1); }
 
+size_t TriggerPass::Cell(int column, int row) const {
+  return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+}
+
 void TriggerPass::Layout() {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   double width = 0;
@@ -57,7 +61,7 @@ void TriggerPass::Layout() {
   if (triggerCount == 0) return;
   origin = low;
   // Cells as wide as the average trigger, coarser where the grid would have too many.
-  double size = std::max(width / std::max(triggerCount, 1), 1e-3);
+  double size = std::max(width / triggerCount, 1e-3);
   double most = std::max(FewestCells, CellsPerVolume * static_cast<double>(volumes.size()));
   double across = 1, down = 1;
   for (;; size *= 2) {
@@ -71,8 +75,7 @@ void TriggerPass::Layout() {
 }
 
 void TriggerPass::ListTriggers() {
-  size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  listStart.assign(cells + 1, 0);
+  listStart.assign(Cell(0, rows) + 1, 0);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
       Starts(listStart);
@@ -85,7 +88,7 @@ void TriggerPass::ListTriggers() {
       int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
       for (int row = r0; row <= r1; ++row)
         for (int c = c0; c <= c1; ++c) {
-          size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+          size_t at = Cell(c, row);
           if (pass == 0) {
             ++listStart[at];
             continue;
@@ -102,12 +105,8 @@ void TriggerPass::Find(TriggerTracker& tracker) {
   Layout();
   if (triggerCount == 0) return;
   // The volumes in the order of the cells that hold their centres.
-  size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  auto home = [&](const Volume& v) {
-    return static_cast<size_t>(Row((v.min.z + v.max.z) / 2)) * static_cast<size_t>(columns) +
-           static_cast<size_t>(Column((v.min.x + v.max.x) / 2));
-  };
-  volumeStart.assign(cells + 1, 0);
+  auto home = [&](const Volume& v) { return Cell(Column((v.min.x + v.max.x) / 2), Row((v.min.z + v.max.z) / 2)); };
+  volumeStart.assign(Cell(0, rows) + 1, 0);
   for (const Volume& v : volumes) ++volumeStart[home(v)];
   Starts(volumeStart);
   cursor.assign(volumeStart.begin(), volumeStart.end());
@@ -131,7 +130,7 @@ void TriggerPass::Find(TriggerTracker& tracker) {
       for (int c = c0; c <= c1; ++c) {
         // The pair belongs to this cell when it is the first column and row of one of the two.
         std::uint32_t need = (c == c0 ? 0 : FirstColumn) | (row == r0 ? 0 : FirstRow);
-        size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+        size_t at = Cell(c, row);
         std::uint32_t begin = listStart[at], end = listStart[at + 1];
         if (hits.size() < found + (end - begin)) hits.resize(2 * (found + (end - begin)));
         for (std::uint32_t k = begin; k < end; ++k) {

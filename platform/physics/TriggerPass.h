@@ -15,6 +15,7 @@
 // volume's partners lie next to it in memory however large the field. The listings are tested
 // without branches: which pass depends on where everything stands, which no branch predictor can
 // learn in a large crowd.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,8 @@ class TriggerPass {
   void Layout();
   int Column(float x) const;
   int Row(float z) const;
+  /// A cell's place in volumeStart and listStart, row after row; Cell(0, rows) is the cell count.
+  size_t Cell(int column, int row) const;
   /// Lists the triggers of sorted in the cells they cover.
   void ListTriggers();
 
