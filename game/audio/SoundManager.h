@@ -1,0 +1,78 @@
+#pragma once
+// Every sound effect of the game. The three positional fight sounds (gun shots, melee blows,
+// zombie sounds) each go through a channel pool: a fixed ring of sources placed at the event,
+// with a refusal window after each sound that starts, so a burst of hits in one frame plays once.
+// Every other sound has one source and plays as a one-shot. Nothing plays while sound is off.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+
+namespace game {
+
+class SoundManager : public engine::Component {
+ public:
+  static SoundManager* instance;
+
+  int gunLimit = 1;
+  float gunDelay = 0;
+  /// Pitch of the gun sound per gun index.
+  std::vector<float> gunLevelPitches;
+  engine::AudioSource* gunSourceTemplate = nullptr;
+  std::vector<engine::AudioSource*> gunSources;
+  int currentGunSourceIndex = 0;
+  bool isGunAllowed = true;
+
+  int meleeLimit = 1;
+  float meleeDelay = 0;
+  engine::AudioSource* meleeSourceTemplate = nullptr;
+  std::vector<engine::AudioSource*> meleeSources;
+  int currentMeleeSourceIndex = 0;
+  bool isMeleeAllowed = true;
+
+  int zombieLimit = 1;
+  float zombieDelay = 0;
+  engine::AudioSource* zombieSourceTemplate = nullptr;
+  std::vector<engine::AudioSource*> zombieSources;
+  int currentZombieSourceIndex = 0;
+  bool isZombieAllowed = true;
+
+  engine::AudioSource* coinSource = nullptr;
+  engine::AudioSource* brainSource = nullptr;
+  engine::AudioSource* levelSource = nullptr;
+  engine::AudioSource* labSource = nullptr;
+  engine::AudioSource* fightStartSource = nullptr;
+  engine::AudioSource* fightEndSource = nullptr;
+  engine::AudioSource* itemAppearSource = nullptr;
+  engine::AudioSource* emptyAppearSource = nullptr;
+  engine::AudioSource* victorySource = nullptr;
+  engine::AudioSource* playerDeathSource = nullptr;
+  engine::AudioSource* friendDeathSource = nullptr;
+  engine::AudioSource* friendSpawnSource = nullptr;
+  engine::AudioSource* attackButtonSource = nullptr;
+
+  /// Creation: registers the instance and builds the gun, melee and zombie channel pools.
+  void Awake() override;
+  void OnDestroy() override;
+  void Describe(engine::Fields& f) override;
+
+  void PlayGunSound(int gunIndex, glm::vec3 position);
+  void PlayMeleeSound(glm::vec3 position);
+  void PlayZombieSound(glm::vec3 position);
+  /// Brains (0) or coins (any other index).
+  void PlayCurrencySound(int index);
+  void PlayLevelSound();
+  void PlayLabSound();
+  void PlayFightStartSound();
+  void PlayFightEndSound();
+  void PlayVictorySound();
+  void PlayItemAppearSound();
+  void PlayEmptyAppearSound();
+  void PlayPlayerDeathSound();
+  void PlayFriendDeathSound();
+  void PlayFriendSpawnSound();
+  void PlayAttackButtonSound();
+};
+
+}  // namespace game
