@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the fighters' component types with content.
+void RegisterCharacterTypes();
+
+}  // namespace game
