@@ -27,9 +27,9 @@ class FieldLine : public engine::Component {
 
   void Describe(engine::Fields& f) override;
 
-  /// Shows toLevel slots (the markers needed, the rest hidden), lays them out, sizes the
+  /// Shows count slots (the markers needed, the rest hidden), lays them out, sizes the
   /// background, and returns the slots' markers: the first row's, then the second row's.
-  std::vector<engine::Transform*> GetPoints(int toLevel);
+  std::vector<engine::Transform*> GetPoints(int count);
 };
 
 }  // namespace game
