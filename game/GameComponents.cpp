@@ -3,6 +3,7 @@
 #include "extra/UI/Button/ButtonExtra.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
+#include "game/flow/FlowTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
@@ -20,6 +21,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<CameraMove>("CameraMove");
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
+  RegisterFlowTypes();
 }
 
 }  // namespace game

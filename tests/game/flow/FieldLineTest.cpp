@@ -1,0 +1,96 @@
+// The slot frame: rows, marker positions, which markers show and the background's size, for the
+// line lengths the rank can give.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/flow/FieldLine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using game::FieldLine;
+
+// A frame with 8 markers in the first row and 6 in the second, each marker placed off its slot so
+// that the layout has to move it.
+std::string Fixture() {
+  nlohmann::json first = nlohmann::json::array(), second = nlohmann::json::array();
+  nlohmann::json firstPaths = nlohmann::json::array(), secondPaths = nlohmann::json::array();
+  for (int i = 0; i < 8; ++i) {
+    first.push_back({{"name", "P" + std::to_string(i)}, {"position", {7, 3, 5}}});
+    firstPaths.push_back("Line/First/P" + std::to_string(i));
+  }
+  for (int i = 0; i < 6; ++i) {
+    second.push_back({{"name", "P" + std::to_string(i)}, {"position", {7, 3, 5}}, {"active", false}});
+    secondPaths.push_back("Line/Second/P" + std::to_string(i));
+  }
+  nlohmann::json line = {{"name", "Line"},
+                         {"components",
+                          {{{"type", "FieldLine"},
+                            {"BackgroundRectTransform", "Line/Background"},
+                            {"PointsFirst", firstPaths},
+                            {"PointsSecond", secondPaths}}}},
+                         {"children",
+                          {{{"name", "Background"}, {"components", {{{"type", "RectTransform"}}}}},
+                           {{"name", "First"}, {"position", {0, 0, 60}}, {"children", first}},
+                           {{"name", "Second"}, {"children", second}}}}};
+  return nlohmann::json{{"objects", {line}}}.dump();
+}
+
+class FieldLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game.Load(Fixture()); }
+  FieldLine& Line() { return *game.scene().Find("Line")->GetComponent<FieldLine>(); }
+  std::vector<bool> Shown(const std::vector<engine::Transform*>& markers) {
+    std::vector<bool> shown;
+    for (auto* m : markers) shown.push_back(m->sceneObject().activeSelf());
+    return shown;
+  }
+
+  test::TestGame game;
+};
+
+TEST_F(FieldLineTest, SlotsFillOneRowUpToEightThenTwoRows) {
+  struct Case {
+    int count;
+    std::vector<float> firstX, secondX;
+    glm::vec2 background;
+  };
+  const Case cases[] = {
+      {1, {0}, {}, {60, 60}},
+      {2, {-30, 30}, {}, {120, 60}},
+      {5, {-120, -60, 0, 60, 120}, {}, {300, 60}},
+      {8, {-210, -150, -90, -30, 30, 90, 150, 210}, {}, {480, 60}},
+      {9, {-120, -60, 0, 60, 120}, {-90, -30, 30, 90}, {300, 120}},
+      {12, {-150, -90, -30, 30, 90, 150}, {-150, -90, -30, 30, 90, 150}, {360, 120}},
+      {3, {-60, 0, 60}, {}, {180, 60}},  // shorter again after a long line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const auto points = Line().GetPoints(c.count);
+    ASSERT_EQ(points.size(), c.firstX.size() + c.secondX.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const bool inFirst = i < c.firstX.size();
+      EXPECT_EQ(points[i], inFirst ? Line().PointsFirst[i] : Line().PointsSecond[i - c.firstX.size()]);
+      EXPECT_EQ(points[i]->localPosition, glm::vec3(inFirst ? c.firstX[i] : c.secondX[i - c.firstX.size()], 0, 0));
+    }
+    std::vector<bool> first(8, false), second(6, false);
+    for (size_t i = 0; i < c.firstX.size(); ++i) first[i] = true;
+    for (size_t i = 0; i < c.secondX.size(); ++i) second[i] = true;
+    EXPECT_EQ(Shown(Line().PointsFirst), first);
+    EXPECT_EQ(Shown(Line().PointsSecond), second);
+    EXPECT_EQ(Line().BackgroundRectTransform->sizeDelta, c.background);
+  }
+}
+
+TEST_F(FieldLineTest, SlotsLieOnTheirRowInWorldSpace) {
+  const auto points = Line().GetPoints(2);
+  EXPECT_EQ(points[0]->position(), glm::vec3(-30, 0, 60));
+  EXPECT_EQ(points[1]->position(), glm::vec3(30, 0, 60));
+}
+
+}  // namespace
