@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "extra/UI/Button/ButtonExtra.h"
+#include "game/audio/AudioTypes.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/GameManager.h"
@@ -20,6 +21,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<CameraMove>("CameraMove");
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
+  RegisterAudioTypes();
 }
 
 }  // namespace game
