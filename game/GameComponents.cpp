@@ -2,6 +2,7 @@
 
 #include "extra/UI/Button/ButtonExtra.h"
 #include "game/audio/AudioTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/FlowTypes.h"
@@ -23,6 +24,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
   RegisterFlowTypes();
+  RegisterEconomyTypes();
   RegisterAudioTypes();
 }
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "game/flow/GameManager.h"
-#include "platform/assets/ContentError.h"
 #include "platform/assets/Fields.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
@@ -18,20 +15,6 @@ namespace {
 
 constexpr float MinRandomPitch = 0.9f;
 constexpr float MaxRandomPitch = 1.1f;
-
-// The object's path of names from its scene root, as content writes it.
-std::string ObjectPath(const engine::SceneObject& object) {
-  std::string path = object.name;
-  for (const engine::Transform* t = object.transform.parent(); t; t = t->parent()) path = t->sceneObject().name + "/" + path;
-  return path;
-}
-
-// The file the running scene came from, for messages; empty for a scene built by code.
-std::string SceneFile() {
-  engine::Engine& current = engine::Engine::Current();
-  if (current.sceneIndex() < 0) return "";
-  return engine::Content::DisplayName(current.ScenePath(current.sceneIndex()));
-}
 
 float RandomPitch() { return engine::Random::Range(MinRandomPitch, MaxRandomPitch); }
 
@@ -110,19 +93,8 @@ engine::Routine SoundManager::AllowAfter(bool* isAllowed, float delay) {
 }
 
 float SoundManager::GunPitch(int gunIndex) {
-  if (gunLevelPitches.empty()) return 1;
-  int last = static_cast<int>(gunLevelPitches.size()) - 1;
-  if (gunIndex < 0 || gunIndex > last) {
-    if (!gunPitchReported) {
-      gunPitchReported = true;
-      engine::ContentIssue issue{SceneFile(), ObjectPath(sceneObject()), "SoundManager.gunLevelPitches",
-                                 "no pitch for gun index " + std::to_string(gunIndex) + "; the table has " +
-                                     std::to_string(last + 1) + " entries (the nearest entry is used)"};
-      engine::Log::Debug("content error: " + issue.Text());
-    }
-    gunIndex = std::clamp(gunIndex, 0, last);
-  }
-  return gunLevelPitches[static_cast<size_t>(gunIndex)];
+  int entry = gunPitchIndex.Clamp(gunIndex, gunLevelPitches.size(), *this, "gunLevelPitches");
+  return entry < 0 ? 1.0f : gunLevelPitches[static_cast<size_t>(entry)];
 }
 
 void SoundManager::PlayGunSound(int gunIndex, glm::vec3 position) {

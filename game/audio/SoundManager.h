@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/characters/TableIndex.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 
@@ -98,7 +99,7 @@ class SoundManager : public engine::Component {
   float GunPitch(int gunIndex);
   void PlaySingle(engine::AudioSource* source, bool randomPitch);
 
-  bool gunPitchReported = false;
+  TableIndex gunPitchIndex;
 };
 
 }  // namespace game
