@@ -1,7 +1,7 @@
 #pragma once
 // Small fighter content for the tests of this folder: a zombie and a friend template with real
 // models (holders, animators, rag-doll limbs joined to the body), their data assets by level, and
-// arena scenes on a plain ground with the sound manager.
+// arena scenes on a plain ground with the real pool and sound manager.
 //
 // Zombie levels: data 0..2 (health 30, 50, 80), models "Model 1" and "Model 2".
 // Friend levels: data and models 0..3 (health 20, 40, 60, 100); gun data 0..4 (hands, bat, and
@@ -24,8 +24,19 @@ void ProvideFighterContent();
 nlohmann::json Zombie(const std::string& name, glm::vec3 position);
 nlohmann::json FriendFighter(const std::string& name, glm::vec3 position);
 
-/// A scene: ground, sound manager (zombie, melee and gun sources) and the given objects.
-std::string Arena(const std::vector<nlohmann::json>& objects);
+struct ArenaOptions {
+  /// Friends the pool makes at start-up from the fight friend template.
+  int pooledFriends = 0;
+  float bulletSpeed = 120;
+};
+
+/// A scene: ground, camera, blood effects, the object pool (health bars, bullets, currencies), the
+/// currency animator, the sound manager (zombie, melee, gun and friend-death sources) and the
+/// given objects.
+std::string Arena(const std::vector<nlohmann::json>& objects, const ArenaOptions& options = {});
+
+/// Gives every zombie among objects the level, as its unit would.
+void LevelZombies(engine::Scene& scene, const std::vector<nlohmann::json>& objects, int level);
 
 /// The component on the named top-level object.
 game::Enemy& EnemyNamed(engine::Scene& scene, const std::string& name);
