@@ -12,7 +12,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/characters/Fighters.h"
-#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -21,25 +20,7 @@ using game::Enemy;
 using game::Friend;
 using Status = game::Character::Status;
 
-// Spotters stay blind (fight layers apart), so each test spots by hand what it needs.
-class CharacterTest : public ::testing::Test {
- protected:
-  void Load(const std::vector<nlohmann::json>& objects, const test::ArenaOptions& options = {}) {
-    game.Load(test::Arena(objects, options));
-    engine::Physics::IgnoreLayerCollision(14, 15);
-    test::LevelZombies(game.scene(), objects, 1);
-    game.Step();
-  }
-  Enemy& Z(const std::string& name = "Zombie") { return test::EnemyNamed(game.scene(), name); }
-  Friend& F(const std::string& name) { return test::FriendNamed(game.scene(), name); }
-  static glm::vec3 At(const Character& c) { return c.transform().position(); }
-  static int Triggers(const Character& c, const char* name) { return c.animator->TriggerCount(name); }
-  static bool Listed(const Character& spotter, const Character* c) {
-    return std::find(spotter.spottedCharacters.begin(), spotter.spottedCharacters.end(), c) != spotter.spottedCharacters.end();
-  }
-
-  test::TestGame game;
-};
+using CharacterTest = test::FightArena;
 
 // On equal distances the earliest spotted wins; a later one replaces it only when strictly closer.
 TEST_F(CharacterTest, TargetIsTheNearestAndTheEarliestSpottedOnTies) {
