@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceError.h"
+#include "platform/device/Settings.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/RenderSystem.h"
 
@@ -23,6 +24,12 @@ namespace {
 int CheckContent() {
   engine::Content::Open(engine::Content::DefaultAssetsDir());
   auto issues = engine::Content::CheckAll();
+  // The settings the game reads at start-up, found and read the same way.
+  try {
+    engine::Settings::Load(engine::Settings::DefaultsFileIn(engine::Content::AssetsDir()), {});
+  } catch (const engine::DeviceError& e) {
+    issues.push_back({engine::Content::DisplayName("settings"), "", "", e.what()});
+  }
   for (auto& issue : issues) std::fprintf(stderr, "%s\n", issue.Text().c_str());
   if (issues.empty())
     std::puts("content: no problems found");

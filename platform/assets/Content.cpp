@@ -1,7 +1,9 @@
 #include "platform/assets/Content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -19,6 +21,7 @@ struct Registry {
   std::map<std::type_index, std::string> componentNames;
   std::map<std::string, std::function<void(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;
+  std::map<std::string, std::function<void(const std::string&)>> fileChecks;
 };
 Registry& registry() {
   static Registry r;
@@ -40,6 +43,90 @@ const std::vector<std::string> ObjectKeys = {"name",     "tag",   "layer",      
 const std::vector<std::string> InstanceKeys = {"template", "name",  "tag",       "layer",      "active",  "position",
                                                "rotation", "scale", "overrides", "components", "children"};
 const std::vector<std::string> OverrideKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
+
+// Deeper content than this is a mistake, never a design; the limits keep a load from running out
+// of stack.
+constexpr size_t MaxJsonDepth = 256;
+constexpr size_t MaxTemplateNesting = 16;
+constexpr int MaxObjectDepth = 100;
+
+// Builds the tree like json::parse while keeping the path to where it is, so that a number too
+// big for any field (1e999) or nesting past MaxJsonDepth is reported at its member.
+class PathParser : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+ public:
+  explicit PathParser(json& root) : Base(root, false) {}
+
+  bool null() { return Value() && Base::null(); }
+  bool boolean(bool v) { return Value() && Base::boolean(v); }
+  bool number_integer(json::number_integer_t v) { return Value() && Base::number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value() && Base::number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& text) { return Value() && Base::number_float(v, text); }
+  bool string(json::string_t& v) { return Value() && Base::string(v); }
+  bool binary(json::binary_t& v) { return Value() && Base::binary(v); }
+  bool start_object(std::size_t n) { return Open(false) && Base::start_object(n); }
+  bool key(json::string_t& k) {
+    levels.back().key = k;
+    return Base::key(k);
+  }
+  bool end_object() {
+    levels.pop_back();
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) { return Open(true) && Base::start_array(n); }
+  bool end_array() {
+    levels.pop_back();
+    return Base::end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& e) {
+    // A number that overflows is well-formed JSON: say which member holds it.
+    if (e.id == 406) return Fail(Path(), "expected a number a float can hold, got one out of range");
+    return Fail("", std::string("not valid JSON: ") + e.what());
+  }
+
+  std::string field, message;
+
+ private:
+  struct Level {
+    bool array;
+    std::string key;
+    size_t next = 0;
+  };
+  std::vector<Level> levels;
+
+  bool Value() {
+    if (!levels.empty() && levels.back().array) ++levels.back().next;
+    return true;
+  }
+  bool Open(bool array) {
+    Value();
+    if (levels.size() >= MaxJsonDepth) return Fail(Path(), "nested deeper than " + std::to_string(MaxJsonDepth) + " levels");
+    levels.push_back({array, "", 0});
+    return true;
+  }
+  bool Fail(std::string at, std::string what) {
+    field = std::move(at);
+    message = std::move(what);
+    return false;
+  }
+  // The member being read: keys of objects, indices of lists ("objects[0].components[1].speed").
+  std::string Path() const {
+    std::string path;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const Level& l = levels[i];
+      if (l.array) {
+        // Inner levels are inside their last started element; the innermost is at the next one.
+        size_t index = i + 1 < levels.size() ? l.next - 1 : l.next;
+        path += "[" + std::to_string(index) + "]";
+      } else if (!l.key.empty()) {
+        path += (path.empty() ? "" : ".") + l.key;
+      }
+    }
+    return path;
+  }
+};
 
 }  // namespace
 
@@ -71,6 +158,10 @@ void DataAssetTypes::Add(const std::string& name, const std::type_info& type, st
 std::string DataAssetTypes::NameOf(const std::type_info& type) {
   auto it = registry().dataNames.find(type);
   return it == registry().dataNames.end() ? type.name() : it->second;
+}
+
+void Content::CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check) {
+  registry().fileChecks[extension] = std::move(check);
 }
 
 void DataAssetTypes::LoadAny(const std::string& path) {
@@ -122,15 +213,9 @@ const json& Content::Json(const std::string& resourcePath) {
   if (!in) throw ContentError(ContentIssue{file, "", "", "no such file (resource path \"" + resourcePath + "\")"});
   std::stringstream text;
   text << in.rdbuf();
-  json parsed = json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded()) {
-    // Parse again with exceptions to learn where it broke.
-    try {
-      json again = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-      throw ContentError(ContentIssue{file, "", "", std::string("not valid JSON: ") + e.what()});
-    }
-  }
+  json parsed;
+  PathParser parser(parsed);
+  if (!json::sax_parse(text.str(), &parser)) throw ContentError(ContentIssue{file, "", parser.field, parser.message});
   return files.emplace(resourcePath, std::move(parsed)).first->second;
 }
 
@@ -165,6 +250,7 @@ void Content::ReadDataAsset(DataAsset& asset, const std::string& resourcePath, c
   Fields fields(j, context, "", typeName, {"type"});
   asset.Describe(fields);
   fields.Finish();
+  context.RunRequiredChecks();
   if (!issues.empty()) throw ContentError(std::move(issues));
 }
 
@@ -181,6 +267,9 @@ const json& SceneList() {
 
 std::string Content::ScenePath(int index) {
   const json& list = SceneList();
+  if (list.empty())
+    throw ContentError(
+        ContentIssue{"assets/Scenes/scenes.json", "", "", "expected at least one scene (scene 0 is the one the game opens)"});
   if (index < 0 || index >= static_cast<int>(list.size()))
     throw ContentError(
         ContentIssue{"assets/Scenes/scenes.json", "", "",
@@ -218,6 +307,18 @@ SceneObject* BuildContext::Resolve(const std::string& path) const {
 
 struct ContentBuilder {
   Scene& scene;
+  /// Required-field checks of every file this build reads; Finish runs them.
+  std::vector<RequiredCheck> required;
+  /// The templates being built, outermost first.
+  std::vector<std::string> templateChain;
+  int depth = 0;
+
+  /// Runs the required-field checks, once every binding and override is in place.
+  void Finish() {
+    auto list = std::move(required);
+    required.clear();
+    for (auto& r : list) r.check();
+  }
 
   static std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -291,6 +392,17 @@ struct ContentBuilder {
   }
 
   SceneObject* Build(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
+    if (depth >= MaxObjectDepth) {
+      ctx.Issue(parentPath, "children", "objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    ++depth;
+    SceneObject* built = BuildAt(node, ctx, parent, parentPath);
+    --depth;
+    return built;
+  }
+
+  SceneObject* BuildAt(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
     if (!node.is_object()) {
       ctx.Issue(parentPath, "", "expected an object {\"name\": ..., ...}");
       return nullptr;
@@ -322,6 +434,17 @@ struct ContentBuilder {
     } catch (const ContentError& e) {
       for (auto& issue : e.issues()) ctx.issues.push_back(issue);
       ctx.Issue(Join(parentPath, shownName.empty() ? templatePath : shownName), "template", "the template could not be loaded");
+      return nullptr;
+    }
+    std::string at = Join(parentPath, shownName.empty() ? templatePath : shownName);
+    bool cycle = std::find(templateChain.begin(), templateChain.end(), templatePath) != templateChain.end();
+    if (cycle || templateChain.size() >= MaxTemplateNesting) {
+      std::string chain;
+      for (auto& t : templateChain) chain += t + " -> ";
+      ctx.Issue(at, "template",
+                (cycle ? "the template includes itself: " : "templates nested deeper than " + std::to_string(MaxTemplateNesting) +
+                                                                  ": ") +
+                    chain + templatePath);
       return nullptr;
     }
     SceneObject* root = BuildTemplate(*tmpl, parent, ctx.issues);
@@ -380,9 +503,11 @@ struct ContentBuilder {
   }
 
   SceneObject* BuildTemplate(const ObjectTemplate& tmpl, Transform* parent, std::vector<ContentIssue>& issues) {
-    BuildContext ctx(Content::DisplayName(tmpl.path()), issues);
+    BuildContext ctx(Content::DisplayName(tmpl.path()), issues, &required);
     ctx.isTemplate = true;
+    templateChain.push_back(tmpl.path());
     SceneObject* root = Build(*tmpl.root, ctx, parent, "");
+    templateChain.pop_back();
     if (!root) return nullptr;
     ctx.tops.push_back(root);
     ctx.BindDeferred();
@@ -403,16 +528,27 @@ std::unique_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& res
   return t;
 }
 
-glm::vec3 ObjectTemplate::position() const {
-  const json& p = (*root).value("position", json::array({0, 0, 0}));
-  return p.is_array() && p.size() == 3 ? glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()) : glm::vec3(0);
+namespace {
+// The root's authored vector, or zero when it is not three floats; building the template
+// reports what is wrong with it.
+glm::vec3 RootVector(const json& root, const char* member) {
+  auto it = root.find(member);
+  if (it == root.end() || !it->is_array() || it->size() != 3) return glm::vec3(0);
+  glm::vec3 v(0);
+  for (int i = 0; i < 3; ++i) {
+    const json& n = (*it)[static_cast<size_t>(i)];
+    if (!n.is_number()) return glm::vec3(0);
+    double d = n.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return glm::vec3(0);
+    v[i] = static_cast<float>(d);
+  }
+  return v;
 }
+}  // namespace
 
-glm::quat ObjectTemplate::rotation() const {
-  const json& r = (*root).value("rotation", json::array({0, 0, 0}));
-  return r.is_array() && r.size() == 3 ? EulerDegrees({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()})
-                                       : glm::quat(1, 0, 0, 0);
-}
+glm::vec3 ObjectTemplate::position() const { return RootVector(*root, "position"); }
+
+glm::quat ObjectTemplate::rotation() const { return EulerDegrees(RootVector(*root, "rotation")); }
 
 namespace {
 SceneObject& BuildAndActivate(const ObjectTemplate& tmpl, Transform* parent, const std::function<void(SceneObject&)>& place) {
@@ -420,6 +556,7 @@ SceneObject& BuildAndActivate(const ObjectTemplate& tmpl, Transform* parent, con
   std::vector<ContentIssue> issues;
   ContentBuilder builder{scene};
   SceneObject* root = builder.BuildTemplate(tmpl, parent, issues);
+  builder.Finish();
   if (!issues.empty()) {
     if (root) scene.Destroy(*root);
     throw ContentError(std::move(issues));
@@ -448,11 +585,12 @@ void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vecto
     issues.push_back({file, "", "objects", "expected {\"objects\": [the scene's top-level objects]}"});
     return;
   }
-  BuildContext ctx(file, issues);
   ContentBuilder builder{scene};
+  BuildContext ctx(file, issues, &builder.required);
   for (const json& node : j["objects"])
     if (SceneObject* o = builder.Build(node, ctx, nullptr, "")) ctx.tops.push_back(o);
   ctx.BindDeferred();
+  builder.Finish();
 }
 }  // namespace
 
@@ -479,10 +617,18 @@ std::vector<ContentIssue> Content::CheckAll() {
     }
   };
   const auto& dir = AssetsDir();
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return {{"assets/", "", "", "no assets folder at " + dir.string()}};
   std::vector<std::string> scenes, templates, data;
+  std::vector<std::pair<std::string, std::string>> others;  // resource path, extension
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    if (!entry.is_regular_file()) continue;
+    std::string extension = entry.path().extension().string();
     std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    if (extension != ".json") {
+      if (registry().fileChecks.count(extension)) others.emplace_back(rel, extension);
+      continue;
+    }
     std::string top = rel.substr(0, rel.find('/'));
     if (rel == "Scenes/scenes" || rel == "settings") continue;
     if (top == "Scenes")
@@ -495,8 +641,10 @@ std::vector<ContentIssue> Content::CheckAll() {
   std::sort(scenes.begin(), scenes.end());
   std::sort(templates.begin(), templates.end());
   std::sort(data.begin(), data.end());
+  std::sort(others.begin(), others.end());
   collect([&] {
-    for (int i = 0; i < SceneCount(); ++i) (void)Json(ScenePath(i));
+    // Scene 0 is asked for even from an empty list: the game opens it first.
+    for (int i = 0; i < std::max(SceneCount(), 1); ++i) (void)Json(ScenePath(i));
   });
   for (auto& path : data) collect([&] { DataAssetTypes::LoadAny(path); });
   for (auto& path : templates)
@@ -505,6 +653,7 @@ std::vector<ContentIssue> Content::CheckAll() {
       std::vector<ContentIssue> found;
       ContentBuilder builder{scratch};
       builder.BuildTemplate(*Load<ObjectTemplate>(path), nullptr, found);
+      builder.Finish();
       if (!found.empty()) throw ContentError(std::move(found));
     });
   for (auto& path : scenes)
@@ -514,6 +663,7 @@ std::vector<ContentIssue> Content::CheckAll() {
       BuildSceneObjects(path, scratch, found);
       if (!found.empty()) throw ContentError(std::move(found));
     });
+  for (auto& [path, extension] : others) collect([&] { registry().fileChecks.at(extension)(path); });
   // The same broken template can be reached from many places; report each problem once.
   std::vector<ContentIssue> unique;
   for (auto& i : issues)

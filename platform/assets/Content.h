@@ -110,8 +110,12 @@ void BuildScene(const std::string& resourcePath, Scene& scene);
 template <class T>
 const T* Load(const std::string& resourcePath);
 
-/// Loads every scene, template and data asset; returns every issue found.
+/// Loads every scene, template and data asset, and checks every other file with a check for its
+/// extension; returns every issue found.
 std::vector<ContentIssue> CheckAll();
+/// How CheckAll checks the files of an extension (".wav") other than JSON: check gets the
+/// resource path and throws ContentError when the file is unusable.
+void CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check);
 
 // Cache plumbing for Load.
 const void* Cached(const std::type_info& type, const std::string& path);
