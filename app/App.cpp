@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
@@ -21,15 +22,20 @@ namespace app {
 
 namespace {
 
-int CheckContent() {
-  engine::Content::Open(engine::Content::DefaultAssetsDir());
-  auto issues = engine::Content::CheckAll();
-  // The settings the game reads at start-up, found and read the same way.
+// What a start and the content check both refuse to run with: issues, and the settings the game
+// reads first, found and read the same way the game does.
+std::vector<engine::ContentIssue> WithSettings(std::vector<engine::ContentIssue> issues) {
   try {
     engine::Settings::Load(engine::Settings::DefaultsFileIn(engine::Content::AssetsDir()), {});
   } catch (const engine::DeviceError& e) {
     issues.push_back({engine::Content::DisplayName("settings"), "", "", e.what()});
   }
+  return issues;
+}
+
+int CheckContent() {
+  engine::Content::Open(engine::Content::DefaultAssetsDir());
+  auto issues = WithSettings(engine::Content::CheckAll());
   for (auto& issue : issues) std::fprintf(stderr, "%s\n", issue.Text().c_str());
   if (issues.empty())
     std::puts("content: no problems found");
@@ -70,6 +76,7 @@ int Play(const Options& options) {
   engine::RenderSystem::SetWindowTitle("Zedfield");
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
+  if (auto issues = WithSettings(engine::Content::CheckFiles()); !issues.empty()) throw engine::ContentError(std::move(issues));
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
   int code = 0;

@@ -80,9 +80,9 @@ class PathParser : public nlohmann::detail::json_sax_dom_parser<json> {
     return Base::end_array();
   }
   template <class Exception>
-  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& e) {
+  bool parse_error(std::size_t /*position*/, const std::string& token, const Exception& e) {
     // A number that overflows is well-formed JSON: say which member holds it.
-    if (e.id == 406) return Fail(Path(), "expected a number a float can hold, got one out of range");
+    if (e.id == 406) return Fail(Path(), "expected a number a float can hold, got " + token);
     return Fail("", std::string("not valid JSON: ") + e.what());
   }
 
@@ -607,30 +607,54 @@ void Content::BuildScene(const std::string& resourcePath, Scene& scene) {
 
 // ---- the checker ----
 
-std::vector<ContentIssue> Content::CheckAll() {
-  std::vector<ContentIssue> issues;
-  auto collect = [&](auto&& fn) {
-    try {
-      fn();
-    } catch (const ContentError& e) {
-      issues.insert(issues.end(), e.issues().begin(), e.issues().end());
-    }
-  };
+namespace {
+// Runs fn, keeping the issues of a ContentError it throws.
+template <class Fn>
+void Collect(std::vector<ContentIssue>& issues, Fn fn) {
+  try {
+    fn();
+  } catch (const ContentError& e) {
+    issues.insert(issues.end(), e.issues().begin(), e.issues().end());
+  }
+}
+
+// Every file under the assets folder as resource path and extension, sorted.
+std::vector<std::pair<std::string, std::string>> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;  // resource path, extension
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    files.emplace_back(rel, entry.path().extension().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+}  // namespace
+
+std::vector<ContentIssue> Content::CheckFiles() {
   const auto& dir = AssetsDir();
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) return {{"assets/", "", "", "no assets folder at " + dir.string()}};
+  std::vector<ContentIssue> issues;
+  Collect(issues, [&] {
+    // Scene 0 is asked for even from an empty list: the game opens it first.
+    for (int i = 0; i < std::max(SceneCount(), 1); ++i) (void)Json(ScenePath(i));
+  });
+  for (auto& [path, extension] : FilesIn(dir)) {
+    auto check = registry().fileChecks.find(extension);
+    if (check != registry().fileChecks.end()) Collect(issues, [&] { check->second(path); });
+  }
+  return issues;
+}
+
+std::vector<ContentIssue> Content::CheckAll() {
+  std::vector<ContentIssue> issues = CheckFiles();
+  std::error_code error;
+  if (!std::filesystem::is_directory(AssetsDir(), error)) return issues;
   std::vector<std::string> scenes, templates, data;
-  std::vector<std::pair<std::string, std::string>> others;  // resource path, extension
-  for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::string extension = entry.path().extension().string();
-    std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
-    if (extension != ".json") {
-      if (registry().fileChecks.count(extension)) others.emplace_back(rel, extension);
-      continue;
-    }
+  for (auto& [rel, extension] : FilesIn(AssetsDir())) {
+    if (extension != ".json" || rel == "Scenes/scenes" || rel == "settings") continue;
     std::string top = rel.substr(0, rel.find('/'));
-    if (rel == "Scenes/scenes" || rel == "settings") continue;
     if (top == "Scenes")
       scenes.push_back(rel);
     else if (top == "Prefabs" || top == "Levels")
@@ -638,17 +662,9 @@ std::vector<ContentIssue> Content::CheckAll() {
     else
       data.push_back(rel);
   }
-  std::sort(scenes.begin(), scenes.end());
-  std::sort(templates.begin(), templates.end());
-  std::sort(data.begin(), data.end());
-  std::sort(others.begin(), others.end());
-  collect([&] {
-    // Scene 0 is asked for even from an empty list: the game opens it first.
-    for (int i = 0; i < std::max(SceneCount(), 1); ++i) (void)Json(ScenePath(i));
-  });
-  for (auto& path : data) collect([&] { DataAssetTypes::LoadAny(path); });
+  for (auto& path : data) Collect(issues, [&] { DataAssetTypes::LoadAny(path); });
   for (auto& path : templates)
-    collect([&] {
+    Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       ContentBuilder builder{scratch};
@@ -657,13 +673,12 @@ std::vector<ContentIssue> Content::CheckAll() {
       if (!found.empty()) throw ContentError(std::move(found));
     });
   for (auto& path : scenes)
-    collect([&] {
+    Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       BuildSceneObjects(path, scratch, found);
       if (!found.empty()) throw ContentError(std::move(found));
     });
-  for (auto& [path, extension] : others) collect([&] { registry().fileChecks.at(extension)(path); });
   // The same broken template can be reached from many places; report each problem once.
   std::vector<ContentIssue> unique;
   for (auto& i : issues)

@@ -110,8 +110,10 @@ void BuildScene(const std::string& resourcePath, Scene& scene);
 template <class T>
 const T* Load(const std::string& resourcePath);
 
-/// Loads every scene, template and data asset, and checks every other file with a check for its
-/// extension; returns every issue found.
+/// What a start looks at before it builds anything: the scene list with its scene files, and
+/// every file with a check for its extension (a sound's header); returns every issue found.
+std::vector<ContentIssue> CheckFiles();
+/// CheckFiles, and every scene, template and data asset loaded; returns every issue found.
 std::vector<ContentIssue> CheckAll();
 /// How CheckAll checks the files of an extension (".wav") other than JSON: check gets the
 /// resource path and throws ContentError when the file is unusable.
