@@ -101,8 +101,8 @@ class PathParser : public nlohmann::detail::json_sax_dom_parser<json> {
     return true;
   }
   bool Open(bool array) {
-    Value();
     if (levels.size() >= MaxJsonDepth) return Fail(Path(), "nested deeper than " + std::to_string(MaxJsonDepth) + " levels");
+    Value();
     levels.push_back({array, "", 0});
     return true;
   }
@@ -442,8 +442,8 @@ struct ContentBuilder {
       std::string chain;
       for (auto& t : templateChain) chain += t + " -> ";
       ctx.Issue(at, "template",
-                (cycle ? "the template includes itself: " : "templates nested deeper than " + std::to_string(MaxTemplateNesting) +
-                                                                  ": ") +
+                (cycle ? "the template includes itself: "
+                       : "templates nested deeper than " + std::to_string(MaxTemplateNesting) + ": ") +
                     chain + templatePath);
       return nullptr;
     }

@@ -175,8 +175,7 @@ void Fields::ReadInto(const json& j, AnimationCurve& value) {
       continue;
     }
     return Error("key " + std::to_string(i) + ": expected [time, value] or [time, value, inTangent, outTangent]" +
-                 (shape == Shape::OutOfRange ? std::string(" of ") + FloatRange : std::string()) + ", got " +
-                 Describe(j[i]));
+                 (shape == Shape::OutOfRange ? std::string(" of ") + FloatRange : std::string()) + ", got " + Describe(j[i]));
   }
   value.SetKeys(std::move(keys));
 }

@@ -37,8 +37,8 @@ struct Outcome {
 
 Outcome Zedfield(const fs::path& assets, const fs::path& dataDir, const std::string& arguments) {
   fs::path out = dataDir / "out.txt";
-  std::string command = "ZEDFIELD_ASSETS='" + assets.string() + "' " + std::string(ZF_BINARY_DIR) + "/app/zedfield " +
-                        arguments + " --data-dir '" + dataDir.string() + "' > '" + out.string() + "' 2>&1";
+  std::string command = "ZEDFIELD_ASSETS='" + assets.string() + "' " + std::string(ZF_BINARY_DIR) + "/app/zedfield " + arguments +
+                        " --data-dir '" + dataDir.string() + "' > '" + out.string() + "' 2>&1";
   int status = std::system(command.c_str());
   Outcome run;
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -54,7 +54,9 @@ TEST(CheckContentTest, CheckerAndStartReportTheSameFaults) {
   };
   const std::vector<Case> cases = {
       {"camera without its player",
-       [](const fs::path& a) { Replace(a / "Scenes/Game.json", R"({"type": "CameraMove", "playerTR": "Player"})", R"({"type": "CameraMove"})"); },
+       [](const fs::path& a) {
+         Replace(a / "Scenes/Game.json", R"({"type": "CameraMove", "playerTR": "Player"})", R"({"type": "CameraMove"})");
+       },
        "assets/Scenes/Game.json: object \"Main Camera\": field \"CameraMove.playerTR\": required, but not set"},
       {"camera with a null player",
        [](const fs::path& a) { Replace(a / "Scenes/Game.json", R"("playerTR": "Player")", R"("playerTR": null)"); },
