@@ -61,7 +61,12 @@ class Needy : public engine::Component {
   Target* target = nullptr;
   engine::Transform* holderTR = nullptr;
   const Tuning* tuning = nullptr;
-  void Awake() override { awakes += target->hits + static_cast<int>(holderTR->position().x) + tuning->count * 0 + 1; }
+  float reach = 0;
+  // Uses all three, as a real component would.
+  void Awake() override {
+    reach = holderTR->position().x + static_cast<float>(target->hits + tuning->count);
+    ++awakes;
+  }
   void Describe(engine::Fields& f) override {
     f.Required("target", target).Required("holderTR", holderTR).Required("tuning", tuning);
   }
