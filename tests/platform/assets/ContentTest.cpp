@@ -292,6 +292,12 @@ TEST_F(ContentTest, NumbersOutOfRangeAreErrorsAtTheirField) {
     ASSERT_FALSE(issues.empty());
     EXPECT_NE(issues[0].Text().find(c.message), std::string::npos) << issues[0].Text();
   }
+  // A template's own pose, read before it is built, never turns into infinity.
+  Provide("Prefabs/Far", json::parse(R"({"root": {"name": "F", "position": [0, 1e39, 0], "rotation": [1e39, 0, 0]}})"));
+  const auto* far = engine::Content::Load<engine::ObjectTemplate>("Prefabs/Far");
+  EXPECT_EQ(far->position(), glm::vec3(0));
+  EXPECT_EQ(far->rotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_THROW(engine::Instantiate(*far, far->position(), far->rotation()), engine::ContentError);
 }
 
 TEST_F(ContentTest, RequiredReferencesMustBeSetOnceTheBuildIsDone) {
