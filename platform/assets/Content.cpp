@@ -347,15 +347,15 @@ struct ContentBuilder {
       return nullptr;
     }
     std::string templatePath = node["template"];
+    std::string at = Join(parentPath, shownName.empty() ? templatePath : shownName);
     const ObjectTemplate* tmpl = nullptr;
     try {
       tmpl = Content::Load<ObjectTemplate>(templatePath);
     } catch (const ContentError& e) {
       for (auto& issue : e.issues()) ctx.issues.push_back(issue);
-      ctx.Issue(Join(parentPath, shownName.empty() ? templatePath : shownName), "template", "the template could not be loaded");
+      ctx.Issue(at, "template", "the template could not be loaded");
       return nullptr;
     }
-    std::string at = Join(parentPath, shownName.empty() ? templatePath : shownName);
     bool cycle = std::find(templateChain.begin(), templateChain.end(), templatePath) != templateChain.end();
     if (cycle || templateChain.size() >= MaxTemplateNesting) {
       std::string chain;
