@@ -42,6 +42,7 @@ class BuildContext {
     ownRequired.clear();
     for (auto& r : list) r.check();
   }
+  /// Adds the check of the required field at value, replacing the one an earlier read added.
   void Require(const void* value, std::function<void()> check) {
     auto same = std::find_if(required->begin(), required->end(), [value](const RequiredCheck& r) { return r.value == value; });
     if (same != required->end())
