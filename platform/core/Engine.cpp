@@ -40,6 +40,8 @@ bool Engine::Exists() { return current != nullptr; }
 
 void Engine::Frame(float realSeconds) {
   Time::BeginFrame(realSeconds > MaxFrameTime ? MaxFrameTime : realSeconds);
+  for (auto& s : systems) s->BeginFrame();
+  activeScene->RunStarts();
   for (auto& s : systems) s->DeliverInput();
   activeScene->RunStarts();
   RunPhysics();
