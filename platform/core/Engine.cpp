@@ -68,7 +68,6 @@ void Engine::RunPhysics() {
     activeScene->RunFixedUpdates();
     RoutineScheduler::Get().ResumePhysicsWaits();
     for (auto& s : systems) s->PhysicsStep(fixed);
-    activeScene->FlushDestroyed();
   }
 }
 

@@ -11,7 +11,8 @@
 //   4. Update;
 //   5. routines waiting for the next frame, for seconds or for a predicate;
 //   6. LateUpdate;
-//   7. render, removal of destroyed objects, the scene load if one was asked for, and the
+//   7. render, removal of destroyed objects (only here: what a physics tick destroys lives on
+//      through the frame's Update), the scene load if one was asked for, and the
 //      systems' end of frame (the preference store's commit).
 #include <filesystem>
 #include <functional>
