@@ -65,6 +65,7 @@ void Engine::RunPhysics() {
   // A hair of slack so that an accumulated 0.02 made of float frame times still counts as a tick.
   while (physicsAccumulator + 1e-7 >= fixed) {
     physicsAccumulator -= fixed;
+    RoutineScheduler::Get().BeginPhysicsTick();
     activeScene->RunFixedUpdates();
     RoutineScheduler::Get().ResumePhysicsWaits();
     for (auto& s : systems) s->PhysicsStep(fixed);

@@ -63,9 +63,11 @@ void Scene::Enliven(std::vector<Component*>& components) {
 }
 
 void Scene::Unliven(Component& c) {
+  // A component that is not live yet may own routines too: those its Awake started before its
+  // object went inactive in the same activation.
+  c.StopAllRoutines();
   if (!c.live) return;
   c.live = false;
-  c.StopAllRoutines();
   c.OnDisable();
 }
 
