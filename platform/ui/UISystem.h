@@ -37,7 +37,8 @@ class UISystem : public EngineSystem {
 
   /// Frame step 2: routes every queued pointer input, in queue order.
   void DeliverInput() override;
-  /// Forgets every press: the scene's objects are going.
+  /// Forgets every press: the scene's objects are going. Sources holding a pointer down are told
+  /// (PointerQueue::ForgetPresses), so a held steering key presses again in the new scene.
   void SceneUnloading() override;
 
   /// What the UI draws now, back to front: canvases by sorting order then hierarchy order, and
