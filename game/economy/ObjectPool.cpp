@@ -34,12 +34,12 @@ bool Contains(const std::vector<T*>& list, const T* object) {
 }  // namespace
 
 void ObjectPool::Describe(engine::Fields& f) {
-  f("currencySpawnAmount", currencySpawnAmount)("currencyTemplate", currencyTemplate);
-  f("friendSpawnAmount", friendSpawnAmount)("friendTemplate", friendTemplate);
-  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed)("bulletTemplate", bulletTemplate);
+  f("currencySpawnAmount", currencySpawnAmount).Required("currencyTemplate", currencyTemplate);
+  f("friendSpawnAmount", friendSpawnAmount).Required("friendTemplate", friendTemplate);
+  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed).Required("bulletTemplate", bulletTemplate);
   f("bloodParticleSystems", bloodParticleSystems);
-  f("healthBarSpawnAmount", healthBarSpawnAmount)("healthBarTemplate", healthBarTemplate);
-  f("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
+  f("healthBarSpawnAmount", healthBarSpawnAmount).Required("healthBarTemplate", healthBarTemplate);
+  f.Required("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
 }
 
 void ObjectPool::Awake() {
@@ -108,7 +108,9 @@ HealthBar* ObjectPool::MakeHealthBar() {
   }
   engine::SceneObject& object = engine::Instantiate(*healthBarTemplate, healthBarParent);
   ++canvasIndex;
-  if (mainCameraTransform) object.transform.SetRotation(mainCameraTransform->transform().rotation());
+  // A pool authored in a template cannot link the scene's camera; the main camera stands in.
+  const engine::Camera* camera = mainCameraTransform ? mainCameraTransform : engine::Camera::main();
+  if (camera) object.transform.SetRotation(camera->transform().rotation());
   object.SetActive(false);
   return object.GetComponent<HealthBar>();
 }
