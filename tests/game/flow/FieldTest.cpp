@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/characters/Friend.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/Field.h"
 #include "game/flow/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/RecordingHaptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/flow/StageFixture.h"
@@ -28,7 +32,12 @@ using game::GameManager;
 
 class FieldTest : public ::testing::Test {
  protected:
-  void SetUp() override { game::RegisterCharacterTypes(); }
+  void SetUp() override {
+    game::RegisterCharacterTypes();
+    engine::Haptics::Install(&haptics);
+    GameManager::Sound = GameManager::Vibro = true;
+  }
+  void TearDown() override { engine::Haptics::Install(nullptr); }
   void Load() {
     stage::ProvideData(setup);
     game.Load(stage::Scene(setup));
@@ -45,6 +54,10 @@ class FieldTest : public ::testing::Test {
   }
   bool Peace() { return Physics::GetIgnoreLayerCollision(10, 10) && Physics::GetIgnoreLayerCollision(14, 15); }
   bool War() { return !Physics::GetIgnoreLayerCollision(10, 10) && !Physics::GetIgnoreLayerCollision(14, 15); }
+  // One-shots still sounding on the named fight sound's source.
+  int Sounding(const char* sound) {
+    return game.scene().Find(std::string("Sounds/") + sound)->GetComponent<engine::AudioSource>()->oneShotCount();
+  }
   bool ZoneEnabled() { return TheField().fightTriggerColliders.front()->enabled(); }
   void ExpectAt(Friend& f, glm::vec3 at) {
     const glm::vec3 p = f.transform().position();
@@ -54,6 +67,7 @@ class FieldTest : public ::testing::Test {
   }
 
   stage::Setup setup;
+  engine::RecordingHaptics haptics;
   test::TestGame game;
   int fightStarts = 0, fightEnds = 0;
 };
@@ -98,6 +112,8 @@ TEST_F(FieldTest, NoFightStartsWithAnEmptyLineOrAfterTheStage) {
   EXPECT_FALSE(TheField().IsFightActive());
   EXPECT_EQ(TheField().lineFriends.size(), 1u);
   EXPECT_EQ(fightStarts, 0);
+  EXPECT_EQ(Sounding("FightStart"), 0);
+  EXPECT_TRUE(haptics.played().empty());
   EXPECT_TRUE(Peace());
   EXPECT_TRUE(ZoneEnabled());
 }
@@ -108,8 +124,12 @@ TEST_F(FieldTest, WonFightStopsTheSurvivorsWhereTheyStand) {
   LineUp(3);
   const float startX[] = {Fighter(0).transform().position().x, Fighter(1).transform().position().x,
                           Fighter(2).transform().position().x};
-  TheField().StartFight();
+  haptics.Clear();
+  game.Tap("UI/Fight");
+  game.Step();
   EXPECT_EQ(fightStarts, 1);
+  EXPECT_EQ(Sounding("FightStart"), 1);
+  EXPECT_EQ(haptics.played(), std::vector<engine::HapticType>{engine::HapticType::LightImpact});
   EXPECT_TRUE(TheField().IsFightActive());
   EXPECT_TRUE(TheField().lineFriends.empty());
   EXPECT_EQ(TheField().fightFriends, (std::vector<Friend*>{&Fighter(0), &Fighter(1), &Fighter(2)}));
@@ -123,6 +143,8 @@ TEST_F(FieldTest, WonFightStopsTheSurvivorsWhereTheyStand) {
   }
 
   ASSERT_TRUE(game.RunUntil([] { return GameManager::Finished; }, 60));
+  EXPECT_EQ(Sounding("Victory"), 1);
+  EXPECT_EQ(Sounding("FightEnd"), 0);
   EXPECT_EQ(PlayerPrefsExtra::GetString("EnemyField", ""), "0:0;0:1;1:0;2:0;2:1;");
   EXPECT_FALSE(TheField().IsFightActive());
   EXPECT_TRUE(Peace());
@@ -147,6 +169,8 @@ TEST_F(FieldTest, LostFightEndsOnceAndMakesPeace) {
   Fighter(2).Kill(false);
   EXPECT_EQ(TheField().fightFriends.size(), 2u);
   ASSERT_TRUE(game.RunUntil([this] { return !TheField().IsFightActive(); }, 60));
+  EXPECT_EQ(Sounding("FightEnd"), 1);
+  EXPECT_EQ(Sounding("Victory"), 0);
   EXPECT_EQ(Fighter(0).CurrentStatus(), Character::Status::Dead);
   EXPECT_EQ(Fighter(1).CurrentStatus(), Character::Status::Dead);
   EXPECT_TRUE(TheField().fightFriends.empty());

@@ -1,6 +1,7 @@
 #pragma once
-// A small stage built in code: a base field with its slot frame and zone, an enemy field whose
-// units hold real zombies, and friends standing by for a lab to hand them to the field. Every
+// A small stage built in code: a base field with its slot frame and zone, a fight button bound to
+// it, the fight sounds, an enemy field whose units hold real zombies, and friends standing by for
+// a lab to hand them to the field. Every
 // fighter has a body, a movement component, a fight spotter on layer 14 and a collider on layer
 // 15 that the other side's spotters look for, as the authored characters have.
 #include <nlohmann/json.hpp>
@@ -126,10 +127,45 @@ inline json BaseField() {
            {{"name", "Second"}, {"position", {0, 0, -60}}, {"children", second}}}}}}}};
 }
 
+/// The three fight sounds, and a fight button (100..300, 100..200 on the screen) whose press
+/// starts a fight.
+inline json Sounds() {
+  auto source = [](const char* name) {
+    return json{{"name", name}, {"components", {{{"type", "AudioSource"}, {"clip", std::string("Audio/") + name}}}}};
+  };
+  return {{"name", "Sounds"},
+          {"components",
+           {{{"type", "SoundManager"},
+             {"fightStartSource", "Sounds/FightStart"},
+             {"fightEndSource", "Sounds/FightEnd"},
+             {"victorySource", "Sounds/Victory"}}}},
+          {"children", {source("FightStart"), source("FightEnd"), source("Victory")}}};
+}
+inline json FightButton() {
+  return {{"name", "UI"},
+          {"components", {{{"type", "Canvas"}}}},
+          {"children",
+           {{{"name", "Fight"},
+             {"components",
+              {{{"type", "RectTransform"},
+                {"anchorMin", {0, 0}},
+                {"anchorMax", {0, 0}},
+                {"pivot", {0, 0}},
+                {"anchoredPosition", {100, 100}},
+                {"sizeDelta", {200, 100}}},
+               {{"type", "Image"}},
+               {{"type", "ButtonExtra"},
+                {"onClickEvent", {{{"object", "Field"}, {"component", "Field"}, {"method", "StartFight"}}}}}}}}}}};
+}
+
 /// The scene's JSON text.
 inline std::string Scene(const Setup& s) {
   json objects = json::array();
-  if (s.withField) objects.push_back(BaseField());
+  objects.push_back(Sounds());
+  if (s.withField) {
+    objects.push_back(BaseField());
+    objects.push_back(FightButton());
+  }
   if (s.withStage) {
     json units = json::array();
     for (int u = 0; u < static_cast<int>(s.units.size()); ++u) {
