@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
-#include "game/characters/CharacterTypes.h"
 #include "game/characters/Enemy.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/EnemyUnit.h"
@@ -30,10 +29,7 @@ using Gone = std::vector<std::vector<bool>>;
 
 class EnemyFieldTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game::RegisterCharacterTypes();
-    stage::ProvideData(setup);
-  }
+  void SetUp() override { stage::ProvideData(setup); }
   // Loads the stage with record saved and starts the field as the level loader does, before any
   // first frame.
   void Load(const std::string& record = "") {

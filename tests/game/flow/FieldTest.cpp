@@ -7,7 +7,6 @@
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/audio/SoundManager.h"
-#include "game/characters/CharacterTypes.h"
 #include "game/characters/Friend.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/Field.h"
@@ -33,7 +32,6 @@ using game::GameManager;
 class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::RegisterCharacterTypes();
     engine::Haptics::Install(&haptics);
     GameManager::Sound = GameManager::Vibro = true;
   }
