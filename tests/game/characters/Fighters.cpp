@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/assets/Content.h"
+#include "platform/physics/Physics.h"
 
 namespace test {
 
@@ -211,33 +212,73 @@ void ProvideFighterContent() {
                                                        {"AnimationAim", g.aim},
                                                        {"BulletType", "Single"}});
   }
-  Provide("Prefabs/Test Zombie", ZombieTemplate());
-  Provide("Prefabs/Test Friend", FriendTemplate());
+  Provide("Prefabs/Fight Zombie", ZombieTemplate());
+  Provide("Prefabs/Fight Currency", json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
+      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
+        {"type": "Currency", "triggerCollider": ".", "currencyObjects": ["Brain", "Coin"],
+         "surfaceOffsets": [[0, 0.25, 0], [0, 0.1, 0]]}],
+      "children": [{"name": "Brain"}, {"name": "Coin"}]}})"));
+  Provide("Prefabs/Fight Bullet", json::parse(R"({"root": {"name": "Bullet",
+      "components": [{"type": "ParticleEffect", "burst": 1, "maxParticles": 4}, {"type": "Bullet"}]}})"));
+  Provide("Prefabs/Fight HealthBar", json::parse(R"({"root": {"name": "HealthBar",
+      "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [1, 0.2]},
+        {"type": "HealthBar", "movePartImage": "Fill"}],
+      "children": [{"name": "Fill", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "pivot": [0, 0.5]},
+        {"type": "Image"}]}]}})"));
+  Provide("Prefabs/Fight HealthBars", json::parse(R"({"root": {"name": "HealthBars"}})"));
+  Provide("Prefabs/Fight Friend", FriendTemplate());
 }
 
-json Zombie(const std::string& name, glm::vec3 position) { return Instance("Prefabs/Test Zombie", name, position); }
-json FriendFighter(const std::string& name, glm::vec3 position) { return Instance("Prefabs/Test Friend", name, position); }
+json Zombie(const std::string& name, glm::vec3 position) { return Instance("Prefabs/Fight Zombie", name, position); }
+json FriendFighter(const std::string& name, glm::vec3 position) { return Instance("Prefabs/Fight Friend", name, position); }
 
-std::string Arena(const std::vector<json>& objects) {
+std::string Arena(const std::vector<json>& objects, const ArenaOptions& options) {
   ProvideFighterContent();
   auto source = [](const char* name, const char* clip) {
     return json{{"name", name}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}};
   };
-  json scene = {
-      {"objects",
-       {{{"name", "Ground"}, {"components", {{{"type", "BoxCollider"}, {"center", {0, -0.5, 0}}, {"size", {60, 1, 60}}}}}},
-        {{"name", "Sound"},
-         {"components",
-          {{{"type", "SoundManager"},
-            {"zombieSourceTemplate", "Sound/Zombie"},
-            {"meleeSourceTemplate", "Sound/Melee"},
-            {"gunSourceTemplate", "Sound/Gun"},
-            {"friendDeathSource", "Sound/FriendDeath"}}}},
-         {"children",
-          {source("Zombie", "Audio/ZombieGroan"), source("Melee", "Audio/MeleeBlow"), source("Gun", "Audio/GunShot"),
-           source("FriendDeath", "Audio/FriendDeath")}}}}}};
+  json scene = json::parse(R"({"objects": [
+    {"name": "Ground", "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [60, 1, 60]}]},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 12, -8], "rotation": [50, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "FriendBlood", "components": [{"type": "ParticleEffect", "burst": 3}]},
+    {"name": "EnemyBlood", "components": [{"type": "ParticleEffect", "burst": 3}]},
+    {"name": "Pool", "components": [{"type": "ObjectPool", "currencyTemplate": "Prefabs/Fight Currency",
+      "currencySpawnAmount": 4, "friendTemplate": "Prefabs/Fight Friend", "bulletTemplate": "Prefabs/Fight Bullet",
+      "bulletSpawnAmount": 4, "bloodParticleSystems": ["FriendBlood", "EnemyBlood"],
+      "healthBarTemplate": "Prefabs/Fight HealthBar", "healthBarSpawnAmount": 4,
+      "healthBarCanvasTemplate": "Prefabs/Fight HealthBars", "mainCameraTransform": "Camera"}]},
+    {"name": "CurrencyAnimator", "components": [{"type": "CurrencyAnimator",
+      "moveYCurve": [[0, 0], [0.5, 1], [1, 0]], "moveScaleCurve": [[0, 1], [1, 0.5]],
+      "dropYCurve": [[0, 0], [0.5, 2], [1, 0.5]]}]}]})");
+  json& pool = scene["objects"][4]["components"][0];
+  pool["friendSpawnAmount"] = options.pooledFriends;
+  pool["bulletSpeed"] = options.bulletSpeed;
+  scene["objects"].push_back({{"name", "Sound"},
+                              {"components",
+                               {{{"type", "SoundManager"},
+                                 {"zombieSourceTemplate", "Sound/Zombie"},
+                                 {"zombieLimit", 8},
+                                 {"meleeSourceTemplate", "Sound/Melee"},
+                                 {"gunSourceTemplate", "Sound/Gun"},
+                                 {"friendDeathSource", "Sound/FriendDeath"}}}},
+                              {"children",
+                               {source("Zombie", "Audio/ZombieGroan"), source("Melee", "Audio/MeleeBlow"),
+                                source("Gun", "Audio/GunShot"), source("FriendDeath", "Audio/FriendDeath")}}});
   for (const json& o : objects) scene["objects"].push_back(o);
   return scene.dump();
+}
+
+void LevelZombies(engine::Scene& scene, const std::vector<json>& objects, int level) {
+  for (const json& o : objects)
+    if (o.value("template", "") == "Prefabs/Fight Zombie") EnemyNamed(scene, o.at("name").get<std::string>()).SetLevel(level);
+}
+
+void FightArena::Load(const std::vector<json>& objects, const ArenaOptions& options) {
+  game.Load(Arena(objects, options));
+  engine::Physics::IgnoreLayerCollision(14, 15);
+  LevelZombies(game.scene(), objects, 1);
+  game.Step();
 }
 
 game::Enemy& EnemyNamed(engine::Scene& scene, const std::string& name) {
