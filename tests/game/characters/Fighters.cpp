@@ -261,6 +261,7 @@ std::string Arena(const std::vector<json>& objects, const ArenaOptions& options)
                                  {"zombieLimit", 8},
                                  {"meleeSourceTemplate", "Sound/Melee"},
                                  {"gunSourceTemplate", "Sound/Gun"},
+                                 {"gunLevelPitches", {1, 0.9, 0.8}},
                                  {"friendDeathSource", "Sound/FriendDeath"}}}},
                               {"children",
                                {source("Zombie", "Audio/ZombieGroan"), source("Melee", "Audio/MeleeBlow"),
