@@ -2,8 +2,10 @@
 // against several, until one side is down.
 #include <gtest/gtest.h>
 
+#include "game/characters/CharacterSpotter.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/ObjectPool.h"
+#include "game/flow/EnemyField.h"
 #include "tests/game/characters/Fighters.h"
 
 namespace {
@@ -102,6 +104,47 @@ TEST_F(ArenaTest, SeveralAgainstSeveral) {
       EXPECT_FALSE(c->sceneObject().activeSelf());
       EXPECT_NE(std::find(pooled.begin(), pooled.end(), c), pooled.end()) << c->sceneObject().name;
     }
+}
+
+// A spotter switched off spots nothing; the opponent's own spotter still does.
+TEST_F(ArenaTest, ASpotterSwitchedOffSpotsNothing) {
+  game.Load(test::Arena({test::FriendFighter("Friend", {0, 0, 0}), test::Zombie("Zombie", {0, 0, 4})}));
+  game.scene().Find("Friend/Spotter")->GetComponent<game::CharacterSpotter>()->TurnOff();
+  game.Step(3);
+  game::Friend& hero = test::FriendNamed(game.scene(), "Friend");
+  game::Enemy& zombie = test::EnemyNamed(game.scene(), "Zombie");
+  EXPECT_TRUE(hero.spottedCharacters.empty());
+  EXPECT_EQ(zombie.spottedCharacters, std::vector<Character*>{&hero});
+  game.scene().Find("Friend/Spotter")->GetComponent<game::CharacterSpotter>()->TurnOn();
+  game.Step(3);
+  EXPECT_EQ(hero.spottedCharacters, std::vector<Character*>{&zombie});
+}
+
+// A friend without opponents walks on to the nearest remaining enemy unit, and stands where it is
+// when no unit is left.
+TEST_F(ArenaTest, AFriendWithoutOpponentsWalksOnToTheNearestUnit) {
+  game.Load(test::Arena({{{"name", "Field"},
+                          {"components", {{{"type", "EnemyField"}}}},
+                          {"children",
+                           {{{"name", "Near"}, {"position", {6, 0, 8}}, {"components", {{{"type", "EnemyUnit"}}}}},
+                            {{"name", "Far"}, {"position", {-20, 0, 20}}, {"components", {{{"type", "EnemyUnit"}}}}}}}},
+                         test::FriendFighter("Friend", {0, 0, 0}),
+                         test::Zombie("Zombie", {0, 0, -30})}));
+  auto& field = *game.scene().Find("Field")->GetComponent<game::EnemyField>();
+  field.StartField();
+  game.Step();
+  game::Friend& hero = test::FriendNamed(game.scene(), "Friend");
+  game::Enemy& zombie = test::EnemyNamed(game.scene(), "Zombie");
+  for (bool unitsLeft : {true, false}) {
+    if (!unitsLeft) field.enemyUnits.clear();
+    glm::vec3 start = hero.transform().position();
+    hero.SpotCharacter(&zombie);
+    hero.LoseCharacter(&zombie);
+    EXPECT_EQ(hero.CurrentStatus(), Status::Idle);
+    game.RunFor(8);
+    glm::vec3 expected = unitsLeft ? glm::vec3(6, 0, 8) : start;
+    EXPECT_LT(glm::distance(hero.transform().position(), expected), 0.2f) << "units left " << unitsLeft;
+  }
 }
 
 }  // namespace

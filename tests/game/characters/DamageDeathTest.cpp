@@ -7,6 +7,7 @@
 #include "game/economy/HealthBar.h"
 #include "game/economy/ObjectPool.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/characters/Fighters.h"
 
@@ -107,6 +108,17 @@ TEST_F(DamageDeathTest, DeathThrowsTheLimbsAwayFromTheHitterAndUp) {
     EXPECT_FALSE(zombie.animator->enabled());
     EXPECT_FALSE(zombie.ShadowObject()->activeSelf());
   }
+}
+
+// Kill makes the body fall backwards: the hit comes from one unit in front.
+TEST_F(DamageDeathTest, AKilledCharacterFallsBackwards) {
+  Load({test::Zombie("Zombie", {0, 0, 0})});
+  game::Enemy& zombie = Z();
+  zombie.transform().SetRotation(engine::LookRotation({1, 0, 0}));
+  zombie.Kill(false);
+  const float h = std::sqrt(0.5f);
+  EXPECT_LT(glm::distance(zombie.forceApplicationRigidbody->velocity(), glm::vec3(-h, h, 0) * 7.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(zombie.health, 0);
 }
 
 float Lowest(const Character& c) {
