@@ -197,8 +197,7 @@ engine::Routine Character::MoveToAimWait(Character* character) {
       StartFight(character);
       co_return;
     }
-    // The slack keeps five steps of 0.2 at the limit despite float rounding.
-    if (character->currentStatus == Status::Dead || giveUpTimer >= approachGiveUp - 1e-4f) {
+    if (character->currentStatus == Status::Dead || giveUpTimer >= approachGiveUp) {
       FindTarget();
       co_return;
     }
