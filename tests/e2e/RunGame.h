@@ -69,4 +69,15 @@ inline std::map<std::string, std::string> Contents(const std::filesystem::path& 
   return files;
 }
 
+/// The names whose bytes differ between two listings of Contents, or that only one has.
+inline std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : before)
+    if (!after.count(name) || after.at(name) != bytes) names.push_back(name);
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name)) names.push_back(name);
+  return names;
+}
+
 }  // namespace e2e

@@ -123,7 +123,7 @@ TEST_F(StartCheckTest, StartThatStopsNamesTheProblemAndChangesNothing) {
     EXPECT_EQ(outcome.code, c.code) << outcome.output;
     const bool afterPath = c.message[0] == ' ' || c.message[0] == '/';
     EXPECT_NE(outcome.output.find(afterPath ? args[3] + c.message : c.message), std::string::npos) << outcome.output;
-    EXPECT_EQ(e2e::Contents(dataDir), before);
+    EXPECT_EQ(e2e::Changed(before, e2e::Contents(dataDir)), std::vector<std::string>{});
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(StartCheckTest, SecondGameOnTheSameFolderSaysSoAndChangesNothing) {
   EXPECT_EQ(second.code, 2) << second.output;
   EXPECT_EQ(second.output, "zedfield: the data folder " + dataDir.string() +
                                " is in use by another game that is running; close that one first\n");
-  EXPECT_EQ(e2e::Contents(dataDir), before);
+  EXPECT_EQ(e2e::Changed(before, e2e::Contents(dataDir)), std::vector<std::string>{});
   close(fd);
   EXPECT_EQ(e2e::Run({"--headless", "--frames", "5", "--data-dir", dataDir.string()}, *root / "unlocked.txt").code, 0);
 }
