@@ -4,6 +4,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/PropertyTypes.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/FlowTypes.h"
@@ -26,6 +27,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   RegisterFlowTypes();
   RegisterEconomyTypes();
+  RegisterPropertyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
 }
