@@ -12,10 +12,9 @@ namespace game {
 
 void Lab::Describe(engine::Fields& f) {
   Property::Describe(f);
-  f("SpawnFriendType", SpawnFriendType)("startProductionDelay", startProductionDelay)(
-      "productionDelayStep", productionDelayStep);
-  f.Required("SpawnPoint", SpawnPoint)("activationParticleSystem", activationParticleSystem)(
-      "spawnParticleSystem", spawnParticleSystem);
+  f("SpawnFriendType", SpawnFriendType)("startProductionDelay", startProductionDelay)("productionDelayStep", productionDelayStep);
+  f.Required("SpawnPoint", SpawnPoint)("activationParticleSystem", activationParticleSystem)("spawnParticleSystem",
+                                                                                             spawnParticleSystem);
   f.Required("percentBar", percentBar)("levelObjects", levelObjects)("iconsObjects", iconsObjects);
 }
 
