@@ -2,6 +2,7 @@
 
 #include "extra/UI/Button/ButtonExtra.h"
 #include "game/audio/AudioTypes.h"
+#include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
@@ -26,6 +27,7 @@ void RegisterContentTypes() {
   RegisterFlowTypes();
   RegisterEconomyTypes();
   RegisterAudioTypes();
+  RegisterCharacterTypes();
 }
 
 }  // namespace game

@@ -23,7 +23,7 @@ constexpr float idleCheckTime = 0.25f;
 }  // namespace
 
 void MoveScript::Describe(engine::Fields& f) {
-  f("MoveData", MoveData)("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
+  f.Required("MoveData", MoveData).Required("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
 }
 
 void MoveScript::Awake() {
@@ -42,7 +42,9 @@ void MoveScript::Update() { transform().SetRotation(engine::Lerp(transform().rot
 
 void MoveScript::MoveTo(glm::vec3 point, FinalState finalState, bool useIdleDirection) {
   StopAllRoutines();
-  MoveCor = StartRoutine(MoveAnim(point, finalState, targetSpeed, useIdleDirection));
+  // A walk that arrives in its first step has already put its final idle routine in MoveCor.
+  engine::RoutineHandle walk = StartRoutine(MoveAnim(point, finalState, targetSpeed, useIdleDirection));
+  if (walk.IsRunning()) MoveCor = walk;
 }
 
 engine::Routine MoveScript::MoveAnim(glm::vec3 targetPoint, FinalState finalState, float speed, bool useIdleDirection) {
@@ -89,9 +91,11 @@ engine::Routine MoveScript::WalkAroundAnimation(glm::vec3 aroundPoint) {
     // Scaling the unit-circle point by another uniform draw gathers wander points towards the centre.
     glm::vec2 p = engine::Random::InsideUnitCircle();
     float r = engine::Random::Range(0.0f, walkAroundMaxDistance);
+    // The idle guard of the last stop would hold the body still and pull it back: it ends as the
+    // next wander walk begins, the first one included.
+    StopRoutine(MoveCor);
     co_await MoveAnim(aroundPoint + glm::vec3(p.x * r, 0, p.y * r), FinalState::Idle, walkSpeed, false);
     co_await engine::WaitSeconds(engine::Random::Range(walkAroundMinDelay, walkAroundMaxDelay));
-    StopRoutine(MoveCor);
   }
 }
 
@@ -156,7 +160,7 @@ void MoveScript::LookTo(glm::vec3 direction) {
   // Only the horizontal part counts; with none (zero, or straight up or down) the facing stays.
   glm::vec3 flat{direction.x, 0, direction.z};
   if (glm::length2(flat) < zeroSquared) return;
-  targetRotation = engine::LookRotation(flat);
+  targetRotation = engine::LookRotation(flat, {0, 1, 0}, targetRotation);
 }
 
 void MoveScript::LookAt(glm::vec3 point) { LookTo(point - transform().position()); }

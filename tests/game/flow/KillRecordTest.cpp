@@ -1,10 +1,18 @@
 // The kill record's text: what a record parses into, damaged records included, and the saved form.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/flow/EnemyField.h"
+
+namespace game {
+
+// Failures print entries the way the record writes them.
+inline void PrintTo(const EnemyField::KillEntry& entry, std::ostream* os) { *os << entry.unit << ":" << entry.enemy << ";"; }
+
+}  // namespace game
 
 namespace {
 
