@@ -140,10 +140,11 @@ float ObjectPool::PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndP
   float distance = glm::distance(bulletStartPosition, bulletEndPosition);
   if (!bulletParticleSystems.empty()) {
     engine::ParticleEffect* effect = bulletParticleSystems[static_cast<size_t>(bulletIndex)];
-    effect->transform().SetPositionAndRotation(
-        bulletStartPosition,
-        engine::LookRotation(bulletEndPosition - bulletStartPosition, {0, 1, 0}, effect->transform().rotation()));
-    effect->startLifetime = distance * 0.8f / (bulletSpeed * effect->transform().localScale.x);
+    engine::Transform& shot = effect->transform();
+    // A shot of no length keeps the facing the effect had.
+    shot.SetPositionAndRotation(bulletStartPosition,
+                                engine::LookRotation(bulletEndPosition - bulletStartPosition, {0, 1, 0}, shot.rotation()));
+    effect->startLifetime = distance * 0.8f / (bulletSpeed * shot.localScale.x);
     effect->Play();
     bulletIndex = (bulletIndex + 1) % static_cast<int>(bulletParticleSystems.size());
   }
