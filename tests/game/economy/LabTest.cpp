@@ -193,4 +193,20 @@ TEST_F(LabTest, AFightPausesProductionAndALostFightStartsItAgain) {
   EXPECT_EQ(InLine(), 0u);
 }
 
+TEST_F(LabTest, TheGamesThreeKindsOpenAtRisingLevels) {
+  int previous = 0;
+  for (const char* kind : {"FirstLine", "SecondLine", "Power"}) {
+    SCOPED_TRACE(kind);
+    const auto& rows =
+        engine::Content::Load<Data::Property::PropertyData>(std::string("Data/Property/") + kind + " Lab")->Upgrades;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(rows.front().unlockLevel, previous);
+    previous = rows.front().unlockLevel;
+    for (const auto& row : rows) {
+      EXPECT_EQ(row.currency, Data::GameData::Currency::Coins);
+      EXPECT_GT(row.price, 0);
+    }
+  }
+}
+
 }  // namespace
