@@ -202,6 +202,10 @@ TEST_F(LabTest, TheGamesThreeKindsOpenAtRisingLevels) {
     ASSERT_FALSE(rows.empty());
     EXPECT_GT(rows.front().unlockLevel, previous);
     previous = rows.front().unlockLevel;
+    // A first-line lab's friends take its level, and friend level 3 is the power friend's.
+    if (std::string(kind) == "FirstLine") {
+      EXPECT_LE(rows.size(), static_cast<size_t>(Friend::powerLevel));
+    }
     for (const auto& row : rows) {
       EXPECT_EQ(row.currency, Data::GameData::Currency::Coins);
       EXPECT_GT(row.price, 0);
