@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "extra/UI/Button/ButtonExtra.h"
+#include "game/audio/AudioTypes.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/FlowTypes.h"
@@ -22,6 +24,8 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
   RegisterFlowTypes();
+  RegisterEconomyTypes();
+  RegisterAudioTypes();
 }
 
 }  // namespace game

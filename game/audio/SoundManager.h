@@ -3,9 +3,11 @@
 // zombie sounds) each go through a channel pool: a fixed ring of sources placed at the event,
 // with a refusal window after each sound that starts, so a burst of hits in one frame plays once.
 // Every other sound has one source and plays as a one-shot. Nothing plays while sound is off.
+#include <array>
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/characters/TableIndex.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 
@@ -73,6 +75,31 @@ class SoundManager : public engine::Component {
   void PlayFriendDeathSound();
   void PlayFriendSpawnSound();
   void PlayAttackButtonSound();
+
+ private:
+  /// One channel pool's fields, so the three pools share one piece of code.
+  struct Channels {
+    int* limit;
+    float* delay;
+    engine::AudioSource** sourceTemplate;
+    std::vector<engine::AudioSource*>* sources;
+    int* currentIndex;
+    bool* isAllowed;
+  };
+  enum Pool { Gun = 0, Melee = 1, Zombie = 2 };
+  std::array<Channels, 3> Pools();
+  /// Channel 0 is the template itself; the others are clones made as children of this object.
+  void BuildPool(const Channels& pool);
+  /// The channel whose turn it is, or nullptr when the sound is dropped.
+  engine::AudioSource* FreeChannel(const Channels& pool) const;
+  void StartChannel(const Channels& pool, engine::AudioSource& source, float pitch, glm::vec3 position);
+  /// The refusal window after a sound of a pool started.
+  engine::Routine AllowAfter(bool* isAllowed, float delay);
+  /// gunLevelPitches at gunIndex, clamped to the table (reported once); 1 for an empty table.
+  float GunPitch(int gunIndex);
+  void PlaySingle(engine::AudioSource* source, bool randomPitch);
+
+  TableIndex gunPitchIndex;
 };
 
 }  // namespace game

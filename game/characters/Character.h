@@ -25,6 +25,7 @@
 
 namespace game {
 
+class CharacterHolder;
 class HealthBar;
 class MoveScript;
 
@@ -152,6 +153,9 @@ class Character : public engine::Component {
   void ActivateRagDoll(bool activate);
   void DeActivateRagDoll();
 
+  /// Takes the model's parts: animator, materials, renderers (a new list copied from the holder's
+  /// MeshRenderers), force-application body and rag-doll.
+  void TakeModel(const CharacterHolder& holder);
   /// Animator parameters, skipped while the character has no animator.
   void SetAnimatorTrigger(std::string_view name);
   void SetAnimatorInteger(std::string_view name, int value);

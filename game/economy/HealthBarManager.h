@@ -19,7 +19,9 @@ class HealthBarManager : public engine::Component {
   /// Every frame: each bar moves over its character; its rotation is left alone.
   void Update() override;
 
+  /// Starts moving healthBar over attachedTransform.
   void AddHealthBar(HealthBar* healthBar, engine::Transform* attachedTransform);
+  /// Stops moving healthBar; a bar not in use is ignored.
   void RemoveHealthBar(HealthBar* healthBar);
 };
 

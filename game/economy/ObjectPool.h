@@ -60,19 +60,32 @@ class ObjectPool : public engine::Component {
   void OnDestroy() override;
   void Describe(engine::Fields& f) override;
 
+  /// The oldest available currency, or a new inactive one when none is available.
   Currency* GetCurrency();
   /// Deactivates the currency and makes it available again.
   void SaveCurrency(Currency* currency);
+  /// The oldest available friend, or a new switched-off one when none is available.
   Friend* GetFriend();
   /// Makes the friend's object inactive and available again.
   void SaveFriend(Friend* friendCharacter);
-  /// Shows one bullet flying level from start to end; returns its flight time in seconds.
+  /// Shows one bullet flying from start to end (the ring's next effect, even if it still plays);
+  /// returns its flight time in seconds.
   float PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndPosition);
+  /// Moves the one blood effect of bloodType to the position and rotation and plays it again.
   void PlayBlood(BloodType bloodType, glm::vec3 bloodPosition, glm::quat bloodRotation);
   /// A bar (inactive until the caller activates it) that follows attachedTransform.
   HealthBar* GetHealthBar(engine::Transform* attachedTransform);
   /// Hides and detaches the bar; a bar already available is ignored.
   void SaveHealthBar(HealthBar* healthBar);
+
+ private:
+  /// An inactive currency, also listed in spawnedCurrencies.
+  Currency* MakeCurrency();
+  /// A switched-off friend named "Friend " and its five-digit number.
+  Friend* MakeFriend();
+  engine::ParticleEffect* MakeBullet();
+  /// An inactive bar on the current canvas, or on a new one when the current one is full.
+  HealthBar* MakeHealthBar();
 };
 
 }  // namespace game

@@ -1,0 +1,43 @@
+#include "game/flow/EnemyUnit.h"
+
+#include <algorithm>
+
+#include "game/characters/Enemy.h"
+#include "game/characters/MoveScript.h"
+#include "game/flow/EnemyField.h"
+#include "platform/assets/Fields.h"
+
+namespace game {
+
+void EnemyUnit::Describe(engine::Fields& f) { f("Enemies", Enemies)("EnemiesLevel", EnemiesLevel); }
+
+void EnemyUnit::Awake() { StartEnemies = Enemies; }
+
+void EnemyUnit::Start() {
+  for (Enemy* enemy : Enemies) {
+    enemy->AttachedUnit(this);
+    enemy->SetLevel(EnemiesLevel);
+    enemy->MoveScript()->WalkToAround(enemy->transform().position());
+  }
+}
+
+void EnemyUnit::RemoveEnemy(Enemy* enemy) {
+  auto it = std::find(Enemies.begin(), Enemies.end(), enemy);
+  if (it == Enemies.end()) return;
+  Enemies.erase(it);
+  if (!AttachedField) return;
+  AttachedField->SaveField();
+  if (Enemies.empty()) AttachedField->RemoveUnit(this);
+}
+
+void EnemyUnit::KillAndRemove(Enemy* enemy) {
+  enemy->ChangeStatusOnly(Character::Status::Dead);
+  enemy->sceneObject().SetActive(false);
+  RemoveEnemy(enemy);
+}
+
+void EnemyUnit::Apply() {
+  for (Enemy* enemy : Enemies) enemy->SetLevel(EnemiesLevel);
+}
+
+}  // namespace game

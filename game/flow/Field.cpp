@@ -1,0 +1,113 @@
+#include "game/flow/Field.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "game/audio/SoundManager.h"
+#include "game/characters/Friend.h"
+#include "game/characters/MoveScript.h"
+#include "game/flow/EnemyField.h"
+#include "game/flow/FieldLine.h"
+#include "game/flow/GameManager.h"
+#include "platform/assets/Fields.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace game {
+
+Field* Field::instance = nullptr;
+
+void Field::Describe(engine::Fields& f) {
+  f("fightTriggerColliders", fightTriggerColliders)("FieldLine", FieldLine)("fightButtonPoint", fightButtonPoint);
+  f.Method("StartFight", [this] { StartFight(); });
+}
+
+void Field::Awake() {
+  isFightActive = false;
+  instance = this;
+  SetLevel(0);
+  SetPeace(true);
+}
+
+void Field::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Field::SetPeace(bool isPeace) {
+  engine::Physics::IgnoreLayerCollision(FriendLayer, FriendLayer, isPeace);
+  engine::Physics::IgnoreLayerCollision(FightSpotterLayer, FighterLayer, isPeace);
+}
+
+void Field::SetLevel(int toLevel) {
+  assert(FieldLine && "the base field needs its slot frame");
+  lineLimit = toLevel + 2;
+  linePoints = FieldLine->GetPoints(lineLimit);
+  UpdatePositions();
+}
+
+void Field::UpdatePositions() {
+  const size_t slots = std::min(lineFriends.size(), linePoints.size());
+  for (size_t i = 0; i < slots; ++i)
+    lineFriends[i]->MoveScript()->MoveTo(linePoints[i]->position(), MoveScript::FinalState::Idle, true);
+}
+
+void Field::AddFriend(Friend* friendCharacter) {
+  const size_t slot = lineFriends.size();
+  lineFriends.push_back(friendCharacter);
+  if (slot < linePoints.size())
+    friendCharacter->MoveScript()->MoveTo(linePoints[slot]->position(), MoveScript::FinalState::Idle, true);
+}
+
+void Field::StartFight() {
+  if (lineFriends.empty() || GameManager::Finished) return;
+  const glm::vec3 fieldPosition = transform().position();
+  const glm::vec3 target = EnemyField::instance ? EnemyField::instance->GetClosestUnitPosition(fieldPosition) : fieldPosition;
+  fightFriends = lineFriends;
+  if (SoundManager::instance) SoundManager::instance->PlayFightStartSound();
+  lineFriends.clear();
+  isFightActive = true;
+  // Each friend keeps its sideways offset from the world's x origin, so the line arrives abreast.
+  for (Friend* fighter : fightFriends) {
+    const glm::vec3 point{target.x + fighter->transform().position().x, target.y, target.z};
+    fighter->MoveScript()->MoveTo(point, MoveScript::FinalState::Idle, false);
+  }
+  for (engine::Collider* volume : fightTriggerColliders) volume->SetEnabled(false);
+  SetPeace(false);
+  GameManager::Haptic(engine::HapticType::LightImpact);
+  onFightStart.Raise();
+}
+
+void Field::OnFriendDeath(Friend* friendCharacter) {
+  auto it = std::find(fightFriends.begin(), fightFriends.end(), friendCharacter);
+  if (it == fightFriends.end()) return;
+  fightFriends.erase(it);
+  if (fightFriends.empty()) EndFight();
+}
+
+void Field::EndFight() {
+  isFightActive = false;
+  SetPeace(true);
+  for (engine::Collider* volume : fightTriggerColliders) volume->SetEnabled(true);
+  if (SoundManager::instance) SoundManager::instance->PlayFightEndSound();
+  onFightEnd.Raise();
+}
+
+void Field::OnStopRound() {
+  SetPeace(true);
+  for (Friend* fighter : fightFriends) fighter->FullStop();
+  if (SoundManager::instance) SoundManager::instance->PlayVictorySound();
+  isFightActive = false;
+}
+
+void Field::KillAllFighters() {
+  // A kill runs the friend's death handling, which removes it through OnFriendDeath. A fighter
+  // that is dead already has no death handling left to run, so it is taken out here; the walk goes
+  // over a copy, so whatever the kills change, every fighter is visited once.
+  const std::vector<Friend*> fighters = fightFriends;
+  for (Friend* fighter : fighters) {
+    if (fighter->CurrentStatus() != Character::Status::Dead) fighter->Kill(false);
+    OnFriendDeath(fighter);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,168 @@
+// The object pool: what it makes at start-up, the order objects are handed out and taken back,
+// the bullet ring and its timings, and the blood effects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <glm/gtc/epsilon.hpp>
+
+#include "game/characters/CharacterTypes.h"
+#include "game/characters/Friend.h"
+#include "game/economy/Currency.h"
+#include "game/economy/ObjectPool.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using game::Currency;
+using game::ObjectPool;
+
+class ObjectPoolTest : public ::testing::Test {
+ protected:
+  void Load(test::PoolCounts counts) {
+    game::RegisterCharacterTypes();
+    test::ProvideEconomyTemplates();
+    game.Load(test::EconomyScene(counts));
+    pool = ObjectPool::instance;
+    ASSERT_NE(pool, nullptr);
+  }
+
+  test::TestGame game;
+  ObjectPool* pool = nullptr;
+};
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST_F(ObjectPoolTest, CurrenciesAreMadeInactiveAndHandedOutOldestFirst) {
+  Load({.currencies = 3, .friends = 0});
+  ASSERT_EQ(pool->availableCurrencies.size(), 3u);
+  EXPECT_EQ(pool->spawnedCurrencies, pool->availableCurrencies);
+  for (Currency* c : pool->availableCurrencies) {
+    EXPECT_FALSE(c->sceneObject().activeSelf());
+    EXPECT_FALSE(c->isActivated);
+    EXPECT_EQ(c->transform().parent(), nullptr);
+  }
+  const std::vector<Currency*> made = pool->availableCurrencies;
+
+  Currency* first = pool->GetCurrency();
+  Currency* second = pool->GetCurrency();
+  EXPECT_EQ(first, made[0]);
+  EXPECT_EQ(second, made[1]);
+  first->Activate(Data::GameData::Currency::Coins, true);
+  pool->SaveCurrency(first);
+  EXPECT_FALSE(first->sceneObject().activeSelf());
+  EXPECT_FALSE(first->isActivated);
+  pool->SaveCurrency(first);  // returned twice, listed once
+  EXPECT_EQ(pool->availableCurrencies, (std::vector<Currency*>{made[2], first}));
+  EXPECT_EQ(pool->GetCurrency(), made[2]);
+  EXPECT_EQ(pool->GetCurrency(), first);
+}
+
+TEST_F(ObjectPoolTest, AnEmptyCurrencyListMakesANewOneThatJoinsWhenReturned) {
+  Load({.currencies = 1, .friends = 0});
+  Currency* kept = pool->GetCurrency();
+  Currency* extra = pool->GetCurrency();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_NE(extra, kept);
+  EXPECT_FALSE(extra->sceneObject().activeSelf());
+  EXPECT_EQ(pool->spawnedCurrencies.size(), 2u);
+  EXPECT_TRUE(pool->availableCurrencies.empty());
+  pool->SaveCurrency(extra);
+  EXPECT_EQ(pool->availableCurrencies, std::vector<Currency*>{extra});
+}
+
+TEST_F(ObjectPoolTest, FriendsAreNumberedInTheOrderTheyAreMadeAndSwitchedOff) {
+  Load({.friends = 3});
+  ASSERT_EQ(pool->availableFriends.size(), 3u);
+  const char* names[] = {"Friend 00001", "Friend 00002", "Friend 00003"};
+  for (size_t i = 0; i < 3; ++i) {
+    game::Friend* made = pool->availableFriends[i];
+    EXPECT_EQ(made->sceneObject().name, names[i]);
+    EXPECT_FALSE(made->sceneObject().activeSelf());
+    EXPECT_FALSE(made->isActivated);
+    EXPECT_EQ(made->transform().parent(), nullptr);
+  }
+  const std::vector<game::Friend*> made = pool->availableFriends;
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pool->GetFriend(), made[i]);
+  game::Friend* later = pool->GetFriend();
+  EXPECT_EQ(later->sceneObject().name, "Friend 00004");
+  EXPECT_FALSE(later->sceneObject().activeSelf());
+
+  later->sceneObject().SetActive(true);
+  pool->SaveFriend(later);
+  pool->SaveFriend(later);  // returned twice, listed once
+  pool->SaveFriend(made[1]);
+  EXPECT_FALSE(later->sceneObject().activeSelf());
+  EXPECT_EQ(pool->availableFriends, (std::vector<game::Friend*>{later, made[1]}));
+
+  pool->friendsSpawned = 123456;
+  pool->availableFriends.clear();
+  EXPECT_EQ(pool->GetFriend()->sceneObject().name, "Friend 123456");
+  EXPECT_EQ(pool->friendsSpawned, 123457);
+}
+
+TEST_F(ObjectPoolTest, BulletsFormARingUnderThePoolThatTheEleventhShotWrapsAround) {
+  Load({.friends = 0, .bullets = 10});
+  ASSERT_EQ(pool->bulletParticleSystems.size(), 10u);
+  EXPECT_EQ(pool->bulletsSpawned, 10);
+  for (auto* effect : pool->bulletParticleSystems) {
+    EXPECT_EQ(effect->transform().parent(), &pool->transform());
+    EXPECT_FLOAT_EQ(effect->startSpeed, 120);
+  }
+  for (int shot = 0; shot < 10; ++shot) pool->PlayBullet({static_cast<float>(shot), 1, 0}, {static_cast<float>(shot), 1, 5});
+  EXPECT_EQ(pool->bulletIndex, 0);
+  // The first effect still plays; the ring takes it anyway.
+  EXPECT_TRUE(pool->bulletParticleSystems[0]->isPlaying());
+  pool->PlayBullet({7, 1, 7}, {7, 1, 0});
+  ExpectNear(pool->bulletParticleSystems[0]->transform().position(), {7, 1, 7});
+  ExpectNear(pool->bulletParticleSystems[0]->transform().forward(), {0, 0, -1});
+  ExpectNear(pool->bulletParticleSystems[1]->transform().position(), {1, 1, 0});
+  EXPECT_EQ(pool->bulletIndex, 1);
+}
+
+TEST_F(ObjectPoolTest, ABulletsFlightTimeAndLifetimeFollowItsDistance) {
+  Load({.friends = 0, .bullets = 2});
+  struct Case {
+    glm::vec3 from, to;
+    float flight, lifetime;  // the effects are scaled 2: lifetime is d x 0.8 / (120 x 2)
+  };
+  const Case cases[] = {{{0, 1, 0}, {0, 1, 12}, 0.09f, 0.04f}, {{1, 1, 1}, {4, 1, 5}, 5 * 0.9f / 120, 5 * 0.8f / 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flight);
+    auto* effect = pool->bulletParticleSystems[static_cast<size_t>(pool->bulletIndex)];
+    EXPECT_NEAR(pool->PlayBullet(c.from, c.to), c.flight, 1e-6f);
+    EXPECT_NEAR(effect->startLifetime, c.lifetime, 1e-6f);
+    EXPECT_TRUE(effect->isPlaying());
+  }
+  pool->bulletSpeed = 60;
+  EXPECT_NEAR(pool->PlayBullet({0, 0, 0}, {0, 0, 12}), 0.18f, 1e-6f);
+}
+
+TEST_F(ObjectPoolTest, BloodOfAKindIsMovedAndReplayed) {
+  Load({.friends = 0});
+  auto* friendBlood = game.scene().Find("FriendBlood")->GetComponent<engine::ParticleEffect>();
+  auto* enemyBlood = game.scene().Find("EnemyBlood")->GetComponent<engine::ParticleEffect>();
+  const glm::quat turned = engine::EulerDegrees({0, 90, 0});
+  pool->PlayBlood(ObjectPool::BloodType::Enemy, {2, 1, 3}, turned);
+  EXPECT_TRUE(enemyBlood->isPlaying());
+  EXPECT_FALSE(friendBlood->isPlaying());
+  ExpectNear(enemyBlood->transform().position(), {2, 1, 3});
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(enemyBlood->transform().rotation(), turned, 1e-5f)));
+  game.Step();
+  int firstBurst = enemyBlood->particleCount();
+  ASSERT_GT(firstBurst, 0);
+  pool->PlayBlood(ObjectPool::BloodType::Enemy, {-4, 1, 0}, glm::quat(1, 0, 0, 0));
+  ExpectNear(enemyBlood->transform().position(), {-4, 1, 0});
+  game.Step();
+  EXPECT_GT(enemyBlood->particleCount(), firstBurst);  // a second burst beside the first
+  pool->PlayBlood(ObjectPool::BloodType::Friend, {0, 1, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_TRUE(friendBlood->isPlaying());
+}
+
+}  // namespace
