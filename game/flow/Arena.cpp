@@ -98,7 +98,8 @@ void Arena::Start() {
 
 void Arena::OnPointerClick(const engine::PointerEventData&) {
   engine::Engine& engine = engine::Engine::Current();
-  engine.LoadScene(engine.sceneIndex());
+  // A scene that is not in the list (a test's own fixture) has no index to load again.
+  if (engine.sceneIndex() >= 0) engine.LoadScene(engine.sceneIndex());
 }
 
 engine::Routine Arena::Direct() {

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "game/audio/SoundManager.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
+#include "game/economy/HealthBarManager.h"
+#include "game/economy/ObjectPool.h"
 #include "game/flow/Arena.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -60,6 +67,47 @@ TEST(ArenaTest, FightStartsByItselfAndEndsWithOneSideAllDead) {
   EXPECT_TRUE(store.entries().empty()) << store.entries().begin()->first;
 }
 
+bool AnyPlaying(const std::vector<engine::AudioSource*>& sources) {
+  for (const engine::AudioSource* s : sources)
+    if (s->isPlaying()) return true;
+  return false;
+}
+
+bool AnyPlaying(const std::vector<engine::ParticleEffect*>& effects) {
+  for (const engine::ParticleEffect* e : effects)
+    if (e->isPlaying()) return true;
+  return false;
+}
+
+// Shots, blows and groans are heard; bullets fly, both kinds of blood splash and bars float.
+TEST(ArenaTest, FightIsHeardAndSeen) {
+  test::TestGame game;
+  game.Load("Scenes/Arena");
+  Arena& arena = ArenaOf(game);
+  game::SoundManager& sound = *game::SoundManager::instance;
+  game::ObjectPool& pool = *game::ObjectPool::instance;
+  bool gun = false, melee = false, zombie = false, bullet = false, friendBlood = false, zombieBlood = false, bars = false;
+  game.RunUntil(
+      [&] {
+        gun |= AnyPlaying(sound.gunSources);
+        melee |= AnyPlaying(sound.meleeSources);
+        zombie |= AnyPlaying(sound.zombieSources);
+        bullet |= AnyPlaying(pool.bulletParticleSystems);
+        friendBlood |= pool.bloodParticleSystems[0]->isPlaying();
+        zombieBlood |= pool.bloodParticleSystems[1]->isPlaying();
+        bars |= !pool.healthBarManager->healthBars.empty();
+        return Decided(arena);
+      },
+      60);
+  EXPECT_TRUE(gun);
+  EXPECT_TRUE(melee);
+  EXPECT_TRUE(zombie);
+  EXPECT_TRUE(bullet);
+  EXPECT_TRUE(friendBlood);
+  EXPECT_TRUE(zombieBlood);
+  EXPECT_TRUE(bars);
+}
+
 TEST(ArenaTest, ThrownZombieLimbsLieOnTheGround) {
   test::TestGame game;
   game.Load("Scenes/Arena");
@@ -98,6 +146,21 @@ TEST(ArenaTest, TapBringsAFreshFight) {
   EXPECT_EQ(arena->LivingZombies(), zombies);
   for (game::Friend* f : arena->friends) EXPECT_EQ(f->health, f->startHealth);
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(14, 15));
+}
+
+TEST(ArenaTest, HeadlessRunPrintsWhichSideWon) {
+  std::filesystem::path dir = test::TempDir("zedfield-arena");
+  std::filesystem::path out = dir / "out.txt";
+  std::string command = std::string(ZF_BINARY_DIR) + "/app/zedfield --scene Arena --headless --seconds 60 --seed 5 --data-dir '" +
+                        (dir / "data").string() + "' > '" + out.string() + "' 2>&1";
+  int status = std::system(command.c_str());
+  std::ifstream in(out);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(status, 0) << text;
+  bool friends = text.find("debug: arena: the friends won") != std::string::npos;
+  bool zombies = text.find("debug: arena: the zombies won") != std::string::npos;
+  EXPECT_TRUE(friends != zombies) << text;
+  std::filesystem::remove_all(dir);
 }
 
 // One friend against one zombie on open ground, through the arena's director and the game's own
