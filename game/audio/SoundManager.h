@@ -59,21 +59,35 @@ class SoundManager : public engine::Component {
   void OnDestroy() override;
   void Describe(engine::Fields& f) override;
 
+  /// A gun shot at position, pitched by gunLevelPitches[gunIndex], through the gun channels.
   void PlayGunSound(int gunIndex, glm::vec3 position);
+  /// A melee blow at position at a random pitch, through the melee channels.
   void PlayMeleeSound(glm::vec3 position);
+  /// A zombie blow or death at position at a random pitch, through the zombie channels.
   void PlayZombieSound(glm::vec3 position);
   /// Brains (0) or coins (any other index).
   void PlayCurrencySound(int index);
+  /// The rank field took a new rank.
   void PlayLevelSound();
+  /// A lab was activated.
   void PlayLabSound();
+  /// A fight starts.
   void PlayFightStartSound();
+  /// A fight is lost: its last friend died.
   void PlayFightEndSound();
+  /// The enemy field is cleared.
   void PlayVictorySound();
+  /// An item rises out of the stage-end chest.
   void PlayItemAppearSound();
+  /// The stage-end chest turns out empty.
   void PlayEmptyAppearSound();
+  /// The player died.
   void PlayPlayerDeathSound();
+  /// A friend died (random pitch).
   void PlayFriendDeathSound();
+  /// A lab produced a friend (random pitch).
   void PlayFriendSpawnSound();
+  /// The fight button was shown or hidden (random pitch).
   void PlayAttackButtonSound();
 
  private:

@@ -42,7 +42,9 @@ void MoveScript::Update() { transform().SetRotation(engine::Lerp(transform().rot
 
 void MoveScript::MoveTo(glm::vec3 point, FinalState finalState, bool useIdleDirection) {
   StopAllRoutines();
-  MoveCor = StartRoutine(MoveAnim(point, finalState, targetSpeed, useIdleDirection));
+  // A walk that arrives in its first step has already put its final idle routine in MoveCor.
+  engine::RoutineHandle walk = StartRoutine(MoveAnim(point, finalState, targetSpeed, useIdleDirection));
+  if (walk.IsRunning()) MoveCor = walk;
 }
 
 engine::Routine MoveScript::MoveAnim(glm::vec3 targetPoint, FinalState finalState, float speed, bool useIdleDirection) {
@@ -89,9 +91,11 @@ engine::Routine MoveScript::WalkAroundAnimation(glm::vec3 aroundPoint) {
     // Scaling the unit-circle point by another uniform draw gathers wander points towards the centre.
     glm::vec2 p = engine::Random::InsideUnitCircle();
     float r = engine::Random::Range(0.0f, walkAroundMaxDistance);
+    // The idle guard of the last stop would hold the body still and pull it back: it ends as the
+    // next wander walk begins, the first one included.
+    StopRoutine(MoveCor);
     co_await MoveAnim(aroundPoint + glm::vec3(p.x * r, 0, p.y * r), FinalState::Idle, walkSpeed, false);
     co_await engine::WaitSeconds(engine::Random::Range(walkAroundMinDelay, walkAroundMaxDelay));
-    StopRoutine(MoveCor);
   }
 }
 

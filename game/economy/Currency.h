@@ -29,6 +29,7 @@ class Currency : public engine::Component {
 
   /// The landing offset of the kind shown (zero when the kind has no authored offset).
   glm::vec3 SurfaceOffset() const;
+  /// The kind shown, as an index.
   int CurrencyIndex() const { return currencyIndex; }
   /// "Brains" or "Coins": also the preference key of the carried amount of this kind.
   const char* CurrencyName() const;

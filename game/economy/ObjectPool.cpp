@@ -108,7 +108,9 @@ HealthBar* ObjectPool::MakeHealthBar() {
   }
   engine::SceneObject& object = engine::Instantiate(*healthBarTemplate, healthBarParent);
   ++canvasIndex;
-  if (mainCameraTransform) object.transform.SetRotation(mainCameraTransform->transform().rotation());
+  // A pool authored in a template cannot link the scene's camera; the main camera stands in.
+  const engine::Camera* camera = mainCameraTransform ? mainCameraTransform : engine::Camera::main();
+  if (camera) object.transform.SetRotation(camera->transform().rotation());
   object.SetActive(false);
   return object.GetComponent<HealthBar>();
 }

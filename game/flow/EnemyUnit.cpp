@@ -17,7 +17,7 @@ void EnemyUnit::Start() {
   for (Enemy* enemy : Enemies) {
     enemy->AttachedUnit(this);
     enemy->SetLevel(EnemiesLevel);
-    enemy->MoveScript()->WalkToAround(enemy->transform().position());
+    if (MoveScript* move = enemy->MoveScript()) move->WalkToAround(enemy->transform().position());
   }
 }
 

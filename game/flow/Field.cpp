@@ -1,7 +1,6 @@
 #include "game/flow/Field.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "game/audio/SoundManager.h"
 #include "game/characters/Friend.h"
@@ -10,12 +9,22 @@
 #include "game/flow/FieldLine.h"
 #include "game/flow/GameManager.h"
 #include "platform/assets/Fields.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
 namespace game {
 
 Field* Field::instance = nullptr;
+
+namespace {
+
+// Walks a friend to point, to stand there guarding it.
+void WalkTo(Friend* friendCharacter, glm::vec3 point, bool useIdleDirection) {
+  if (game::MoveScript* move = friendCharacter->MoveScript()) move->MoveTo(point, MoveScript::FinalState::Idle, useIdleDirection);
+}
+
+}  // namespace
 
 void Field::Describe(engine::Fields& f) {
   f("fightTriggerColliders", fightTriggerColliders)("FieldLine", FieldLine)("fightButtonPoint", fightButtonPoint);
@@ -25,6 +34,8 @@ void Field::Describe(engine::Fields& f) {
 void Field::Awake() {
   isFightActive = false;
   instance = this;
+  if (!FieldLine)
+    engine::Log::Debug("content error: Field on \"" + sceneObject().name + "\" has no FieldLine; friends stay where they are");
   SetLevel(0);
   SetPeace(true);
 }
@@ -39,23 +50,20 @@ void Field::SetPeace(bool isPeace) {
 }
 
 void Field::SetLevel(int toLevel) {
-  assert(FieldLine && "the base field needs its slot frame");
   lineLimit = toLevel + 2;
-  linePoints = FieldLine->GetPoints(lineLimit);
+  if (FieldLine) linePoints = FieldLine->GetPoints(lineLimit);
   UpdatePositions();
 }
 
 void Field::UpdatePositions() {
   const size_t slots = std::min(lineFriends.size(), linePoints.size());
-  for (size_t i = 0; i < slots; ++i)
-    lineFriends[i]->MoveScript()->MoveTo(linePoints[i]->position(), MoveScript::FinalState::Idle, true);
+  for (size_t i = 0; i < slots; ++i) WalkTo(lineFriends[i], linePoints[i]->position(), true);
 }
 
 void Field::AddFriend(Friend* friendCharacter) {
   const size_t slot = lineFriends.size();
   lineFriends.push_back(friendCharacter);
-  if (slot < linePoints.size())
-    friendCharacter->MoveScript()->MoveTo(linePoints[slot]->position(), MoveScript::FinalState::Idle, true);
+  if (slot < linePoints.size()) WalkTo(friendCharacter, linePoints[slot]->position(), true);
 }
 
 void Field::StartFight() {
@@ -67,11 +75,9 @@ void Field::StartFight() {
   lineFriends.clear();
   isFightActive = true;
   // Each friend keeps its sideways offset from the world's x origin, so the line arrives abreast.
-  for (Friend* fighter : fightFriends) {
-    const glm::vec3 point{target.x + fighter->transform().position().x, target.y, target.z};
-    fighter->MoveScript()->MoveTo(point, MoveScript::FinalState::Idle, false);
-  }
-  for (engine::Collider* volume : fightTriggerColliders) volume->SetEnabled(false);
+  for (Friend* fighter : fightFriends) WalkTo(fighter, {target.x + fighter->transform().position().x, target.y, target.z}, false);
+  for (engine::Collider* volume : fightTriggerColliders)
+    if (volume) volume->SetEnabled(false);
   SetPeace(false);
   GameManager::Haptic(engine::HapticType::LightImpact);
   onFightStart.Raise();
@@ -87,7 +93,8 @@ void Field::OnFriendDeath(Friend* friendCharacter) {
 void Field::EndFight() {
   isFightActive = false;
   SetPeace(true);
-  for (engine::Collider* volume : fightTriggerColliders) volume->SetEnabled(true);
+  for (engine::Collider* volume : fightTriggerColliders)
+    if (volume) volume->SetEnabled(true);
   if (SoundManager::instance) SoundManager::instance->PlayFightEndSound();
   onFightEnd.Raise();
 }

@@ -15,6 +15,8 @@ struct PoolCounts {
   int friends = 3;
   int bullets = 10;
   int healthBars = 4;
+  /// Whether the pool links the camera itself (a pool authored in a template cannot).
+  bool linkCamera = true;
 };
 
 inline void ProvideEconomyTemplates() {
@@ -61,6 +63,7 @@ inline std::string EconomyScene(const PoolCounts& counts) {
   pool["friendSpawnAmount"] = counts.friends;
   pool["bulletSpawnAmount"] = counts.bullets;
   pool["healthBarSpawnAmount"] = counts.healthBars;
+  if (!counts.linkCamera) pool.erase("mainCameraTransform");
   return scene.dump();
 }
 

@@ -23,9 +23,9 @@ using game::ObjectPool;
 
 class HealthBarTest : public ::testing::Test {
  protected:
-  void Load(int healthBars) {
+  void Load(int healthBars, bool linkCamera = true) {
     test::ProvideEconomyTemplates();
-    game.Load(test::EconomyScene({.friends = 0, .healthBars = healthBars}));
+    game.Load(test::EconomyScene({.friends = 0, .healthBars = healthBars, .linkCamera = linkCamera}));
     pool = ObjectPool::instance;
     ASSERT_NE(pool, nullptr);
   }
@@ -62,6 +62,13 @@ TEST_F(HealthBarTest, TwentyFiveBarsAreGroupedTenTenAndFive) {
   EXPECT_EQ(pool->canvasIndex, 5);
   ASSERT_NE(pool->healthBarManager, nullptr);
   EXPECT_EQ(pool->healthBarManager->sceneObject().name, "HealthBarManager");
+}
+
+TEST_F(HealthBarTest, WithoutACameraLinkBarsTurnLikeTheMainCamera) {
+  Load(2, false);
+  ASSERT_EQ(pool->mainCameraTransform, nullptr);
+  for (HealthBar* bar : pool->availableHealthBars)
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(bar->transform().rotation(), CameraRotation(), 1e-5f)));
 }
 
 TEST_F(HealthBarTest, ABarMadeWhenTheListIsEmptyFillsTheCurrentHolderThenStartsANewOne) {
