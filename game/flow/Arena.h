@@ -68,6 +68,7 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   int LivingFriends() const;
   int LivingZombies() const;
 
+ private:
   /// Which layers touch, in the peace state: every spotter layer only with the layer it looks for,
   /// bodies with bodies and with the ground, and neither friends among themselves nor fight
   /// spotters with fight targets.
@@ -75,8 +76,6 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   /// Peace switches off collisions of friends among themselves and of fight spotters with fight
   /// targets; a fight switches them on.
   static void SetPeace(bool isPeace);
-
- private:
   engine::Routine Direct();
   void StartFight();
   /// A living friend that stands idle walks towards the nearest living zombie.
