@@ -46,8 +46,16 @@ TEST(ArenaTest, FightStartsByItselfAndEndsWithOneSideAllDead) {
     EXPECT_EQ(arena.friends[i]->gunLevel, arena.friendSlots[i].gunLevel) << "slot " << i;
   }
   EXPECT_FALSE(arena.isFightActive);
-  EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(14, 15));
-  EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(10, 10));
+  // Peace: friends pass through each other and fight spotters see nobody yet. Always: a spotter
+  // sees only the layer it looks for (a fight spotter never meets the colliders the player spots),
+  // and bodies stand on the ground, where the rag-doll limbs land too.
+  const struct {
+    int a, b;
+    bool ignored;
+  } layers[] = {{14, 15, true},  {10, 10, true},  {14, 13, true}, {16, 15, true}, {12, 15, true}, {14, 9, true},  {14, 0, true},
+                {12, 13, false}, {16, 17, false}, {9, 10, false}, {9, 9, false},  {9, 0, false},  {10, 0, false}, {8, 11, false}};
+  for (const auto& l : layers)
+    EXPECT_EQ(engine::Physics::GetIgnoreLayerCollision(l.a, l.b), l.ignored) << "layers " << l.a << " and " << l.b;
 
   game.RunFor(0.2f);
   EXPECT_TRUE(arena.isFightActive);
