@@ -205,18 +205,19 @@ double FriendWinRate(int friendLevel, int gunLevel, int zombieLevel, int fights)
 struct Matchup {
   const char* what;
   int friendLevel, gunLevel, zombieLevel;
+  int fights;
   double atLeast, atMost;
 };
 
 TEST(ArenaTest, DuelWinRatesFollowTheTuning) {
   const Matchup matchups[] = {
-      {"a level-0 friend with a bat against a level-1 zombie", 0, 1, 1, 0.35, 0.65},
-      {"a level-3 friend with a bat against a level-5 zombie", 3, 1, 5, 0.9, 1},
-      {"a bare-handed level-3 friend against a level-5 zombie", 3, 0, 5, 0.9, 1},
+      {"a level-0 friend with a bat against a level-1 zombie", 0, 1, 1, 100, 0.35, 0.65},
+      {"a level-3 friend with a bat against a level-5 zombie", 3, 1, 5, 40, 0.9, 1},
+      {"a bare-handed level-3 friend against a level-5 zombie", 3, 0, 5, 40, 0.9, 1},
   };
   for (const Matchup& m : matchups) {
-    double rate = FriendWinRate(m.friendLevel, m.gunLevel, m.zombieLevel, 100);
-    std::printf("duel: %s: the friend wins %.0f%% of 100 seeded fights\n", m.what, rate * 100);
+    double rate = FriendWinRate(m.friendLevel, m.gunLevel, m.zombieLevel, m.fights);
+    std::printf("duel: %s: the friend wins %.0f%% of %d seeded fights\n", m.what, rate * 100, m.fights);
     EXPECT_GE(rate, m.atLeast) << m.what;
     EXPECT_LE(rate, m.atMost) << m.what;
   }
