@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceError.h"
+#include "platform/device/Settings.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/RenderSystem.h"
 
@@ -20,9 +22,20 @@ namespace app {
 
 namespace {
 
+// What a start and the content check both refuse to run with: issues, and the settings the game
+// reads first, found and read the same way the game does.
+std::vector<engine::ContentIssue> WithSettings(std::vector<engine::ContentIssue> issues) {
+  try {
+    engine::Settings::Load(engine::Settings::DefaultsFileIn(engine::Content::AssetsDir()), {});
+  } catch (const engine::DeviceError& e) {
+    issues.push_back({engine::Content::DisplayName("settings"), "", "", e.what()});
+  }
+  return issues;
+}
+
 int CheckContent() {
   engine::Content::Open(engine::Content::DefaultAssetsDir());
-  auto issues = engine::Content::CheckAll();
+  auto issues = WithSettings(engine::Content::CheckAll());
   for (auto& issue : issues) std::fprintf(stderr, "%s\n", issue.Text().c_str());
   if (issues.empty())
     std::puts("content: no problems found");
@@ -63,6 +76,7 @@ int Play(const Options& options) {
   engine::RenderSystem::SetWindowTitle("Zedfield");
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
+  if (auto issues = WithSettings(engine::Content::CheckFiles()); !issues.empty()) throw engine::ContentError(std::move(issues));
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
   int code = 0;

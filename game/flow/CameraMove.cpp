@@ -13,7 +13,7 @@ constexpr float LegTime = 0.5f;
 
 CameraMove* CameraMove::instance = nullptr;
 
-void CameraMove::Describe(engine::Fields& f) { f("playerTR", playerTR); }
+void CameraMove::Describe(engine::Fields& f) { f.Required("playerTR", playerTR); }
 
 void CameraMove::Awake() {
   instance = this;

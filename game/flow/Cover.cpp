@@ -9,7 +9,7 @@ namespace game {
 
 Cover* Cover::instance = nullptr;
 
-void Cover::Describe(engine::Fields& f) { f("ThisImage", ThisImage)("SceneIndex", SceneIndex); }
+void Cover::Describe(engine::Fields& f) { f.Required("ThisImage", ThisImage)("SceneIndex", SceneIndex); }
 
 void Cover::Awake() { instance = this; }
 

@@ -68,7 +68,7 @@ void EnemyField::SaveField() {
   for (size_t unit = 0; unit < startEnemyUnits.size(); ++unit) {
     const auto& enemies = startEnemyUnits[unit]->StartEnemies;
     for (size_t enemy = 0; enemy < enemies.size(); ++enemy)
-      if (enemies[enemy]->CurrentStatus() == Character::Status::Dead)
+      if (enemies[enemy] && enemies[enemy]->CurrentStatus() == Character::Status::Dead)
         dead.push_back({static_cast<int>(unit), static_cast<int>(enemy)});
   }
   PlayerPrefsExtra::SetString(KillRecordKey, KillRecordText(dead));

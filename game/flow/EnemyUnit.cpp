@@ -11,7 +11,11 @@ namespace game {
 
 void EnemyUnit::Describe(engine::Fields& f) { f("Enemies", Enemies)("EnemiesLevel", EnemiesLevel); }
 
-void EnemyUnit::Awake() { StartEnemies = Enemies; }
+void EnemyUnit::Awake() {
+  // An empty entry keeps its number in the kill record but is nobody to wait for.
+  StartEnemies = Enemies;
+  std::erase(Enemies, nullptr);
+}
 
 void EnemyUnit::Start() {
   for (Enemy* enemy : Enemies) {
@@ -31,6 +35,7 @@ void EnemyUnit::RemoveEnemy(Enemy* enemy) {
 }
 
 void EnemyUnit::KillAndRemove(Enemy* enemy) {
+  if (!enemy) return;
   enemy->ChangeStatusOnly(Character::Status::Dead);
   enemy->sceneObject().SetActive(false);
   RemoveEnemy(enemy);

@@ -26,7 +26,7 @@ bool GameManager::Sound = false;
 bool GameManager::Music = false;
 bool GameManager::isFirstTimeCheck = true;
 
-void GameManager::Describe(engine::Fields& f) { f("GameData", GameData)("mainCamera", mainCamera); }
+void GameManager::Describe(engine::Fields& f) { f.Required("GameData", GameData)("mainCamera", mainCamera); }
 
 void GameManager::Awake() {
   instance = this;

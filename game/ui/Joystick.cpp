@@ -23,8 +23,8 @@ bool Joystick::isPressed = false;
 Joystick* Joystick::instance = nullptr;
 
 void Joystick::Describe(engine::Fields& f) {
-  f("Radius", Radius)("BackgroundRectTR", BackgroundRectTR)("HandleRectTR", HandleRectTR)("BackgroundImage", BackgroundImage)(
-      "AppearAC", AppearAC)("targetWidth", targetWidth);
+  f("Radius", Radius).Required("BackgroundRectTR", BackgroundRectTR).Required("HandleRectTR", HandleRectTR);
+  f.Required("BackgroundImage", BackgroundImage)("AppearAC", AppearAC)("targetWidth", targetWidth);
 }
 
 void Joystick::Awake() { instance = this; }

@@ -1,9 +1,12 @@
 #include "platform/assets/Content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "platform/assets/ContentJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -19,6 +22,7 @@ struct Registry {
   std::map<std::type_index, std::string> componentNames;
   std::map<std::string, std::function<void(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;
+  std::map<std::string, std::function<void(const std::string&)>> fileChecks;
 };
 Registry& registry() {
   static Registry r;
@@ -40,6 +44,11 @@ const std::vector<std::string> ObjectKeys = {"name",     "tag",   "layer",      
 const std::vector<std::string> InstanceKeys = {"template", "name",  "tag",       "layer",      "active",  "position",
                                                "rotation", "scale", "overrides", "components", "children"};
 const std::vector<std::string> OverrideKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
+
+// Deeper content than this is a mistake, never a design; the limits keep a build from running out
+// of stack.
+constexpr size_t MaxTemplateNesting = 16;
+constexpr int MaxObjectDepth = 100;
 
 }  // namespace
 
@@ -71,6 +80,10 @@ void DataAssetTypes::Add(const std::string& name, const std::type_info& type, st
 std::string DataAssetTypes::NameOf(const std::type_info& type) {
   auto it = registry().dataNames.find(type);
   return it == registry().dataNames.end() ? type.name() : it->second;
+}
+
+void Content::CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check) {
+  registry().fileChecks[extension] = std::move(check);
 }
 
 void DataAssetTypes::LoadAny(const std::string& path) {
@@ -122,16 +135,7 @@ const json& Content::Json(const std::string& resourcePath) {
   if (!in) throw ContentError(ContentIssue{file, "", "", "no such file (resource path \"" + resourcePath + "\")"});
   std::stringstream text;
   text << in.rdbuf();
-  json parsed = json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded()) {
-    // Parse again with exceptions to learn where it broke.
-    try {
-      json again = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-      throw ContentError(ContentIssue{file, "", "", std::string("not valid JSON: ") + e.what()});
-    }
-  }
-  return files.emplace(resourcePath, std::move(parsed)).first->second;
+  return files.emplace(resourcePath, ParseContentJson(text.str(), file)).first->second;
 }
 
 void Content::Provide(const std::string& resourcePath, json content) {
@@ -165,6 +169,7 @@ void Content::ReadDataAsset(DataAsset& asset, const std::string& resourcePath, c
   Fields fields(j, context, "", typeName, {"type"});
   asset.Describe(fields);
   fields.Finish();
+  context.RunRequiredChecks();
   if (!issues.empty()) throw ContentError(std::move(issues));
 }
 
@@ -181,6 +186,9 @@ const json& SceneList() {
 
 std::string Content::ScenePath(int index) {
   const json& list = SceneList();
+  if (list.empty())
+    throw ContentError(
+        ContentIssue{"assets/Scenes/scenes.json", "", "", "expected at least one scene (scene 0 is the one the game opens)"});
   if (index < 0 || index >= static_cast<int>(list.size()))
     throw ContentError(
         ContentIssue{"assets/Scenes/scenes.json", "", "",
@@ -218,6 +226,18 @@ SceneObject* BuildContext::Resolve(const std::string& path) const {
 
 struct ContentBuilder {
   Scene& scene;
+  /// Required-field checks of every file this build reads; Finish runs them.
+  std::vector<RequiredCheck> required;
+  /// The templates being built, outermost first.
+  std::vector<std::string> templateChain;
+  int depth = 0;
+
+  /// Runs the required-field checks, once every binding and override is in place.
+  void Finish() {
+    auto list = std::move(required);
+    required.clear();
+    for (auto& r : list) r.check();
+  }
 
   static std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -291,6 +311,17 @@ struct ContentBuilder {
   }
 
   SceneObject* Build(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
+    if (depth >= MaxObjectDepth) {
+      ctx.Issue(parentPath, "children", "objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    ++depth;
+    SceneObject* built = BuildAt(node, ctx, parent, parentPath);
+    --depth;
+    return built;
+  }
+
+  SceneObject* BuildAt(const json& node, BuildContext& ctx, Transform* parent, const std::string& parentPath) {
     if (!node.is_object()) {
       ctx.Issue(parentPath, "", "expected an object {\"name\": ..., ...}");
       return nullptr;
@@ -316,12 +347,23 @@ struct ContentBuilder {
       return nullptr;
     }
     std::string templatePath = node["template"];
+    std::string at = Join(parentPath, shownName.empty() ? templatePath : shownName);
     const ObjectTemplate* tmpl = nullptr;
     try {
       tmpl = Content::Load<ObjectTemplate>(templatePath);
     } catch (const ContentError& e) {
       for (auto& issue : e.issues()) ctx.issues.push_back(issue);
-      ctx.Issue(Join(parentPath, shownName.empty() ? templatePath : shownName), "template", "the template could not be loaded");
+      ctx.Issue(at, "template", "the template could not be loaded");
+      return nullptr;
+    }
+    bool cycle = std::find(templateChain.begin(), templateChain.end(), templatePath) != templateChain.end();
+    if (cycle || templateChain.size() >= MaxTemplateNesting) {
+      std::string chain;
+      for (auto& t : templateChain) chain += t + " -> ";
+      ctx.Issue(at, "template",
+                (cycle ? "the template includes itself: "
+                       : "templates nested deeper than " + std::to_string(MaxTemplateNesting) + ": ") +
+                    chain + templatePath);
       return nullptr;
     }
     SceneObject* root = BuildTemplate(*tmpl, parent, ctx.issues);
@@ -380,9 +422,11 @@ struct ContentBuilder {
   }
 
   SceneObject* BuildTemplate(const ObjectTemplate& tmpl, Transform* parent, std::vector<ContentIssue>& issues) {
-    BuildContext ctx(Content::DisplayName(tmpl.path()), issues);
+    BuildContext ctx(Content::DisplayName(tmpl.path()), issues, &required);
     ctx.isTemplate = true;
+    templateChain.push_back(tmpl.path());
     SceneObject* root = Build(*tmpl.root, ctx, parent, "");
+    templateChain.pop_back();
     if (!root) return nullptr;
     ctx.tops.push_back(root);
     ctx.BindDeferred();
@@ -403,16 +447,27 @@ std::unique_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& res
   return t;
 }
 
-glm::vec3 ObjectTemplate::position() const {
-  const json& p = (*root).value("position", json::array({0, 0, 0}));
-  return p.is_array() && p.size() == 3 ? glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()) : glm::vec3(0);
+namespace {
+// The root's authored vector, or zero when it is not three floats; building the template
+// reports what is wrong with it.
+glm::vec3 RootVector(const json& root, const char* member) {
+  auto it = root.find(member);
+  if (it == root.end() || !it->is_array() || it->size() != 3) return glm::vec3(0);
+  glm::vec3 v(0);
+  for (int i = 0; i < 3; ++i) {
+    const json& n = (*it)[static_cast<size_t>(i)];
+    if (!n.is_number()) return glm::vec3(0);
+    double d = n.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return glm::vec3(0);
+    v[i] = static_cast<float>(d);
+  }
+  return v;
 }
+}  // namespace
 
-glm::quat ObjectTemplate::rotation() const {
-  const json& r = (*root).value("rotation", json::array({0, 0, 0}));
-  return r.is_array() && r.size() == 3 ? EulerDegrees({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()})
-                                       : glm::quat(1, 0, 0, 0);
-}
+glm::vec3 ObjectTemplate::position() const { return RootVector(*root, "position"); }
+
+glm::quat ObjectTemplate::rotation() const { return EulerDegrees(RootVector(*root, "rotation")); }
 
 namespace {
 SceneObject& BuildAndActivate(const ObjectTemplate& tmpl, Transform* parent, const std::function<void(SceneObject&)>& place) {
@@ -420,6 +475,7 @@ SceneObject& BuildAndActivate(const ObjectTemplate& tmpl, Transform* parent, con
   std::vector<ContentIssue> issues;
   ContentBuilder builder{scene};
   SceneObject* root = builder.BuildTemplate(tmpl, parent, issues);
+  builder.Finish();
   if (!issues.empty()) {
     if (root) scene.Destroy(*root);
     throw ContentError(std::move(issues));
@@ -448,11 +504,12 @@ void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vecto
     issues.push_back({file, "", "objects", "expected {\"objects\": [the scene's top-level objects]}"});
     return;
   }
-  BuildContext ctx(file, issues);
   ContentBuilder builder{scene};
+  BuildContext ctx(file, issues, &builder.required);
   for (const json& node : j["objects"])
     if (SceneObject* o = builder.Build(node, ctx, nullptr, "")) ctx.tops.push_back(o);
   ctx.BindDeferred();
+  builder.Finish();
 }
 }  // namespace
 
@@ -469,22 +526,54 @@ void Content::BuildScene(const std::string& resourcePath, Scene& scene) {
 
 // ---- the checker ----
 
-std::vector<ContentIssue> Content::CheckAll() {
-  std::vector<ContentIssue> issues;
-  auto collect = [&](auto&& fn) {
-    try {
-      fn();
-    } catch (const ContentError& e) {
-      issues.insert(issues.end(), e.issues().begin(), e.issues().end());
-    }
-  };
-  const auto& dir = AssetsDir();
-  std::vector<std::string> scenes, templates, data;
+namespace {
+// Runs fn, keeping the issues of a ContentError it throws.
+template <class Fn>
+void Collect(std::vector<ContentIssue>& issues, Fn fn) {
+  try {
+    fn();
+  } catch (const ContentError& e) {
+    issues.insert(issues.end(), e.issues().begin(), e.issues().end());
+  }
+}
+
+// Every file under the assets folder as resource path and extension, sorted.
+std::vector<std::pair<std::string, std::string>> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;  // resource path, extension
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    if (!entry.is_regular_file()) continue;
     std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    files.emplace_back(rel, entry.path().extension().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+}  // namespace
+
+std::vector<ContentIssue> Content::CheckFiles() {
+  const auto& dir = AssetsDir();
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return {{"assets/", "", "", "no assets folder at " + dir.string()}};
+  std::vector<ContentIssue> issues;
+  Collect(issues, [&] {
+    // Scene 0 is asked for even from an empty list: the game opens it first.
+    for (int i = 0; i < std::max(SceneCount(), 1); ++i) (void)Json(ScenePath(i));
+  });
+  for (auto& [path, extension] : FilesIn(dir)) {
+    auto check = registry().fileChecks.find(extension);
+    if (check != registry().fileChecks.end()) Collect(issues, [&] { check->second(path); });
+  }
+  return issues;
+}
+
+std::vector<ContentIssue> Content::CheckAll() {
+  std::vector<ContentIssue> issues = CheckFiles();
+  std::error_code error;
+  if (!std::filesystem::is_directory(AssetsDir(), error)) return issues;
+  std::vector<std::string> scenes, templates, data;
+  for (auto& [rel, extension] : FilesIn(AssetsDir())) {
+    if (extension != ".json" || rel == "Scenes/scenes" || rel == "settings") continue;
     std::string top = rel.substr(0, rel.find('/'));
-    if (rel == "Scenes/scenes" || rel == "settings") continue;
     if (top == "Scenes")
       scenes.push_back(rel);
     else if (top == "Prefabs" || top == "Levels")
@@ -492,23 +581,18 @@ std::vector<ContentIssue> Content::CheckAll() {
     else
       data.push_back(rel);
   }
-  std::sort(scenes.begin(), scenes.end());
-  std::sort(templates.begin(), templates.end());
-  std::sort(data.begin(), data.end());
-  collect([&] {
-    for (int i = 0; i < SceneCount(); ++i) (void)Json(ScenePath(i));
-  });
-  for (auto& path : data) collect([&] { DataAssetTypes::LoadAny(path); });
+  for (auto& path : data) Collect(issues, [&] { DataAssetTypes::LoadAny(path); });
   for (auto& path : templates)
-    collect([&] {
+    Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       ContentBuilder builder{scratch};
       builder.BuildTemplate(*Load<ObjectTemplate>(path), nullptr, found);
+      builder.Finish();
       if (!found.empty()) throw ContentError(std::move(found));
     });
   for (auto& path : scenes)
-    collect([&] {
+    Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       BuildSceneObjects(path, scratch, found);

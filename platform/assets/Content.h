@@ -110,8 +110,14 @@ void BuildScene(const std::string& resourcePath, Scene& scene);
 template <class T>
 const T* Load(const std::string& resourcePath);
 
-/// Loads every scene, template and data asset; returns every issue found.
+/// What a start looks at before it builds anything: the scene list with its scene files, and
+/// every file with a check for its extension (a sound's header); returns every issue found.
+std::vector<ContentIssue> CheckFiles();
+/// CheckFiles, and every scene, template and data asset loaded; returns every issue found.
 std::vector<ContentIssue> CheckAll();
+/// How CheckAll checks the files of an extension (".wav") other than JSON: check gets the
+/// resource path and throws ContentError when the file is unusable.
+void CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check);
 
 // Cache plumbing for Load.
 const void* Cached(const std::type_info& type, const std::string& path);

@@ -1,6 +1,9 @@
 #include "platform/assets/Fields.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
@@ -34,6 +37,22 @@ void Fields::Finish() {
 
 void Fields::Error(std::string message) { context->Issue(objectPath, QualifiedField(), std::move(message)); }
 
+void Fields::RequireSet(const char* name, const void* value, std::function<bool()> isSet) {
+  std::string saved = field;
+  field = field.empty() ? std::string(name) : field + "." + name;
+  std::string at = objectPath, where = QualifiedField();
+  field = std::move(saved);
+  std::vector<ContentIssue>* issues = &context->issues;
+  std::string file = context->file;
+  context->Require(value, [issues, file, at, where, isSet = std::move(isSet)] {
+    if (isSet()) return;
+    // A reference that did not resolve has been reported already; one fault, one message.
+    for (const ContentIssue& i : *issues)
+      if (i.file == file && i.objectPath == at && i.field == where) return;
+    issues->push_back({file, at, where, "required, but not set (it is left out or null)"});
+  });
+}
+
 std::string Fields::Describe(const json& j) {
   std::string text = j.dump();
   if (text.size() > 40) text = text.substr(0, 37) + "...";
@@ -45,16 +64,38 @@ void Fields::ReadInto(const json& j, bool& value) {
   value = j.get<bool>();
 }
 
+namespace {
+// Whole numbers arrive as signed or unsigned 64-bit values; both are range-checked before the
+// narrowing, so a huge value never wraps into a valid one.
+bool Whole32(const json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  } else {
+    auto v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+  }
+  out = j.get<int>();
+  return true;
+}
+
+// A float field holds what a float can: beyond that the value would turn into infinity.
+bool FitsFloat(const json& j) {
+  double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+const char* const FloatRange = "a number a float can hold (at most about 3.4e38 either way)";
+}  // namespace
+
 void Fields::ReadInto(const json& j, int& value) {
   if (!j.is_number_integer()) return Error("expected a whole number, got " + Describe(j));
-  auto v = j.get<long long>();
-  if (v < INT32_MIN || v > INT32_MAX) return Error("expected a 32-bit whole number, got " + Describe(j));
-  value = static_cast<int>(v);
+  if (!Whole32(j, value)) return Error("expected a 32-bit whole number, got " + Describe(j));
 }
 
 void Fields::ReadInto(const json& j, float& value) {
   if (!j.is_number()) return Error("expected a number, got " + Describe(j));
-  value = j.get<float>();
+  if (!FitsFloat(j)) return Error(std::string("expected ") + FloatRange + ", got " + Describe(j));
+  value = static_cast<float>(j.get<double>());
 }
 
 void Fields::ReadInto(const json& j, std::string& value) {
@@ -63,38 +104,56 @@ void Fields::ReadInto(const json& j, std::string& value) {
 }
 
 namespace {
+enum class Shape { Fits, Wrong, OutOfRange };
+
 template <int N>
-bool Numbers(const json& j, float (&out)[N]) {
-  if (!j.is_array() || j.size() != N) return false;
+Shape Numbers(const json& j, float (&out)[N]) {
+  if (!j.is_array() || j.size() != N) return Shape::Wrong;
+  for (int i = 0; i < N; ++i)
+    if (!j[i].is_number()) return Shape::Wrong;
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    if (!FitsFloat(j[i])) return Shape::OutOfRange;
+    out[i] = static_cast<float>(j[i].get<double>());
   }
-  return true;
+  return Shape::Fits;
+}
+
+// Empty when j is N numbers a float can hold; otherwise what was expected.
+template <int N>
+std::string ReadNumbers(const json& j, float (&out)[N], const char* expected) {
+  switch (Numbers(j, out)) {
+    case Shape::Fits:
+      return {};
+    case Shape::OutOfRange:
+      return std::string("expected ") + expected + " of " + FloatRange + ", got ";
+    case Shape::Wrong:
+      break;
+  }
+  return std::string("expected ") + expected + ", got ";
 }
 }  // namespace
 
 void Fields::ReadInto(const json& j, glm::vec2& value) {
   float v[2];
-  if (!Numbers(j, v)) return Error("expected [x, y], got " + Describe(j));
+  if (auto why = ReadNumbers(j, v, "[x, y]"); !why.empty()) return Error(why + Describe(j));
   value = {v[0], v[1]};
 }
 
 void Fields::ReadInto(const json& j, glm::vec3& value) {
   float v[3];
-  if (!Numbers(j, v)) return Error("expected [x, y, z], got " + Describe(j));
+  if (auto why = ReadNumbers(j, v, "[x, y, z]"); !why.empty()) return Error(why + Describe(j));
   value = {v[0], v[1], v[2]};
 }
 
 void Fields::ReadInto(const json& j, glm::vec4& value) {
   float v[4];
-  if (!Numbers(j, v)) return Error("expected [r, g, b, a] (or [x, y, z, w]), got " + Describe(j));
+  if (auto why = ReadNumbers(j, v, "[r, g, b, a] (or [x, y, z, w])"); !why.empty()) return Error(why + Describe(j));
   value = {v[0], v[1], v[2], v[3]};
 }
 
 void Fields::ReadInto(const json& j, glm::quat& value) {
   float v[3];
-  if (!Numbers(j, v)) return Error("expected Euler angles in degrees [x, y, z], got " + Describe(j));
+  if (auto why = ReadNumbers(j, v, "Euler angles in degrees [x, y, z]"); !why.empty()) return Error(why + Describe(j));
   value = EulerDegrees({v[0], v[1], v[2]});
 }
 
@@ -105,14 +164,18 @@ void Fields::ReadInto(const json& j, AnimationCurve& value) {
   for (size_t i = 0; i < j.size(); ++i) {
     float four[4];
     float two[2];
-    if (Numbers(j[i], four)) {
+    Shape shape = Numbers(j[i], four);
+    if (shape == Shape::Fits) {
       keys.push_back({four[0], four[1], four[2], four[3]});
-    } else if (Numbers(j[i], two)) {
-      keys.push_back({two[0], two[1], 0, 0});
-    } else {
-      return Error("key " + std::to_string(i) + ": expected [time, value] or [time, value, inTangent, outTangent], got " +
-                   Describe(j[i]));
+      continue;
     }
+    if (shape == Shape::Wrong) shape = Numbers(j[i], two);
+    if (shape == Shape::Fits) {
+      keys.push_back({two[0], two[1], 0, 0});
+      continue;
+    }
+    return Error("key " + std::to_string(i) + ": expected [time, value] or [time, value, inTangent, outTangent]" +
+                 (shape == Shape::OutOfRange ? std::string(" of ") + FloatRange : std::string()) + ", got " + Describe(j[i]));
   }
   value.SetKeys(std::move(keys));
 }
@@ -167,8 +230,7 @@ void Fields::ReadInto(const json& j, BoundEvent& value) {
 }
 
 void Fields::ReadEnumName(const json& j, int& value, const std::vector<std::pair<int, std::string>>& table) {
-  if (j.is_number_integer()) {
-    int v = j.get<int>();
+  if (int v = 0; j.is_number_integer() && Whole32(j, v)) {
     for (auto& [num, name] : table)
       if (num == v) {
         value = v;

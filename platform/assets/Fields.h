@@ -7,6 +7,16 @@
 // Reading checks every value against the field's C++ type; members that name no field are errors,
 // so a misspelt field never silently keeps its default. References to objects and components are
 // paths in the same file and are bound once the whole file is built; assets are resource paths.
+//
+// A reference or asset the component cannot work without is marked required:
+//
+//   void CameraMove::Describe(Fields& f) { f.Required("playerTR", playerTR); }
+//
+// Loading and the content checker then report it, with file, object path and field, when it is
+// left out or null once the whole build is done (the overrides of an instance included), so the
+// component never runs without it. Numbers must fit their field: a float field takes only what a
+// float can hold, a whole-number field only 32-bit values.
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -82,6 +92,15 @@ class Fields {
     return *this;
   }
 
+  /// A reference (object, transform, component) or asset that must be set: reads it like any
+  /// field, and reports it when it is still null after the build, overrides included.
+  template <class T>
+  Fields& Required(const char* name, T*& value) {
+    (*this)(name, value);
+    if (object) RequireSet(name, &value, [&value] { return value != nullptr; });
+    return *this;
+  }
+
   /// A method content can bind a BoundEvent to.
   Fields& Method(const char* name, std::function<void()> fn) {
     if (methods) methods->emplace_back(name, std::move(fn));
@@ -97,6 +116,7 @@ class Fields {
  private:
   const nlohmann::json* Member(const char* name);
   static std::string Describe(const nlohmann::json& j);
+  void RequireSet(const char* name, const void* value, std::function<bool()> isSet);
 
   template <class T>
   void Read(const nlohmann::json& j, T& value);

@@ -3,9 +3,18 @@
 
 namespace engine {
 
+/// The check that a required field is set; one per field, the last one read (an override) wins.
+struct RequiredCheck {
+  const void* value;
+  std::function<void()> check;
+};
+
 class BuildContext {
  public:
-  BuildContext(std::string file, std::vector<ContentIssue>& issues) : file(std::move(file)), issues(issues) {}
+  /// required: where the checks of required fields go (those of the outermost build); nullptr
+  /// keeps them here, for RunRequiredChecks.
+  BuildContext(std::string file, std::vector<ContentIssue>& issues, std::vector<RequiredCheck>* required = nullptr)
+      : file(std::move(file)), issues(issues), required(required ? required : &ownRequired) {}
   std::string file;
   /// Top-level objects of the file: a scene's root objects, or a template's one root.
   std::vector<SceneObject*> tops;
@@ -13,6 +22,8 @@ class BuildContext {
   std::vector<ContentIssue>& issues;
   /// Bindings that wait until every object of the file exists.
   std::vector<std::function<void()>> deferred;
+  /// Checks that required fields are set; they run after every binding and override.
+  std::vector<RequiredCheck>* required;
 
   /// The object a path names: in a scene the first name is a top-level object; in a template
   /// "." is the root and other paths start below it.
@@ -25,6 +36,23 @@ class BuildContext {
     deferred.clear();
     for (auto& bind : list) bind();
   }
+  /// Runs the required-field checks kept in this context.
+  void RunRequiredChecks() {
+    auto list = std::move(ownRequired);
+    ownRequired.clear();
+    for (auto& r : list) r.check();
+  }
+  /// Adds the check of the required field at value, replacing the one an earlier read added.
+  void Require(const void* value, std::function<void()> check) {
+    auto same = std::find_if(required->begin(), required->end(), [value](const RequiredCheck& r) { return r.value == value; });
+    if (same != required->end())
+      same->check = std::move(check);
+    else
+      required->push_back({value, std::move(check)});
+  }
+
+ private:
+  std::vector<RequiredCheck> ownRequired;
 };
 
 class DataAsset {

@@ -16,6 +16,8 @@ class AudioClip {
   /// Reads assets/<resourcePath>.wav; throws ContentError naming the file when it is not a 16-bit
   /// PCM WAV.
   static std::unique_ptr<AudioClip> LoadAsset(const std::string& resourcePath);
+  /// Checks assets/<resourcePath>.wav by its header, as LoadAsset would; throws the same ContentError.
+  static void CheckAsset(const std::string& resourcePath);
 
   const std::string& name() const { return clipName; }
   /// Samples per second.

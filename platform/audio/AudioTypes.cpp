@@ -1,4 +1,5 @@
 #include "platform/assets/Content.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -8,6 +9,7 @@ namespace engine {
 void RegisterAudioTypes() {
   ComponentTypes::Register<AudioSource>("AudioSource");
   ComponentTypes::Register<AudioListener>("AudioListener");
+  Content::CheckFilesWith(".wav", AudioClip::CheckAsset);
 }
 
 }  // namespace engine

@@ -16,6 +16,9 @@ class WavFile {
 
   /// Reads a RIFF/WAVE file of 16-bit PCM; throws std::runtime_error saying what is wrong.
   static WavFile Read(const std::filesystem::path& path);
+  /// Checks what Read checks, from the chunk headers alone (the samples are not read); throws
+  /// std::runtime_error saying what is wrong.
+  static void CheckHeader(const std::filesystem::path& path);
   /// Writes the file (a 44-byte header and the samples, little-endian); throws on failure.
   void Write(const std::filesystem::path& path) const;
 

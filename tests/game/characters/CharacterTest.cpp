@@ -12,7 +12,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/characters/Fighters.h"
-#include "tests/support/TestGame.h"
 
 namespace {
 
@@ -21,25 +20,7 @@ using game::Enemy;
 using game::Friend;
 using Status = game::Character::Status;
 
-// Spotters stay blind (fight layers apart), so each test spots by hand what it needs.
-class CharacterTest : public ::testing::Test {
- protected:
-  void Load(const std::vector<nlohmann::json>& objects, const test::ArenaOptions& options = {}) {
-    game.Load(test::Arena(objects, options));
-    engine::Physics::IgnoreLayerCollision(14, 15);
-    test::LevelZombies(game.scene(), objects, 1);
-    game.Step();
-  }
-  Enemy& Z(const std::string& name = "Zombie") { return test::EnemyNamed(game.scene(), name); }
-  Friend& F(const std::string& name) { return test::FriendNamed(game.scene(), name); }
-  static glm::vec3 At(const Character& c) { return c.transform().position(); }
-  static int Triggers(const Character& c, const char* name) { return c.animator->TriggerCount(name); }
-  static bool Listed(const Character& spotter, const Character* c) {
-    return std::find(spotter.spottedCharacters.begin(), spotter.spottedCharacters.end(), c) != spotter.spottedCharacters.end();
-  }
-
-  test::TestGame game;
-};
+using CharacterTest = test::FightArena;
 
 // On equal distances the earliest spotted wins; a later one replaces it only when strictly closer.
 TEST_F(CharacterTest, TargetIsTheNearestAndTheEarliestSpottedOnTies) {
@@ -195,6 +176,44 @@ TEST_F(CharacterTest, HitsLandAfterTheSwingOrTheBulletsFlight) {
   ASSERT_TRUE(game.RunUntil([&] { return zombie.health < 1000; }, 2));
   EXPECT_NEAR(engine::Time::time() - fired, flight, 1.5 / 60);
   EXPECT_FLOAT_EQ(zombie.health, 1000 - shooter.attackDamage);
+}
+
+// "Speed" follows the body's velocity, eased by 0.07 a frame, negative when moving more than 90
+// degrees away from the facing.
+TEST_F(CharacterTest, TheAnimatorSpeedEasesTowardsTheSignedBodySpeed) {
+  Load({test::Zombie("Zombie", {0, 0, 0})});
+  Enemy& zombie = Z();
+  zombie.moveScript->WalkBack();
+  game.Step();
+  float first = zombie.animator->GetFloat("Speed");
+  EXPECT_NEAR(first, -game::MoveScript::walkBackSpeed * 0.07f, 2e-3f);
+  game.RunFor(2);
+  EXPECT_NEAR(zombie.animator->GetFloat("Speed"), -game::MoveScript::walkBackSpeed, 5e-3f);
+  EXPECT_FLOAT_EQ(zombie.currentSpeed, zombie.animator->GetFloat("Speed"));
+  zombie.moveScript->MoveTo(At(zombie) + zombie.transform().forward() * 5.0f, game::MoveScript::FinalState::Idle, false);
+  game.RunFor(1);
+  EXPECT_GT(zombie.animator->GetFloat("Speed"), 1);
+}
+
+// A full stop ends the fight and any hit on its way, shows the regular look and stands idle
+// facing the idle direction.
+TEST_F(CharacterTest, AFullStopEndsTheFightAndStandsIdle) {
+  Load({test::Zombie("Zombie", {0, 0, 0}), test::FriendFighter("A", {1, 0, 0})});
+  Enemy& zombie = Z();
+  Friend& a = F("A");
+  a.health = 1000;
+  zombie.SpotCharacter(&a);
+  ASSERT_TRUE(game.RunUntil([&] { return Triggers(zombie, "Attack") == 1; }, 1));
+  zombie.Damage(1);
+  zombie.FullStop();
+  EXPECT_EQ(zombie.CurrentStatus(), Status::Idle);
+  EXPECT_EQ(zombie.targetCharacter, nullptr);
+  EXPECT_EQ(zombie.skinnedMeshRenderers.front()->sharedMaterial(), zombie.regularMaterial);
+  game.RunFor(2);
+  EXPECT_FLOAT_EQ(a.health, 1000);
+  EXPECT_EQ(Triggers(zombie, "Attack"), 1);
+  EXPECT_GT(zombie.transform().forward().z, 0.99f);
+  EXPECT_LT(glm::length(zombie.thisRigidBody->velocity()), 1e-3f);
 }
 
 }  // namespace

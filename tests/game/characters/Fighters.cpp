@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/assets/Content.h"
+#include "platform/physics/Physics.h"
 
 namespace test {
 
@@ -257,8 +258,10 @@ std::string Arena(const std::vector<json>& objects, const ArenaOptions& options)
                               {"components",
                                {{{"type", "SoundManager"},
                                  {"zombieSourceTemplate", "Sound/Zombie"},
+                                 {"zombieLimit", 8},
                                  {"meleeSourceTemplate", "Sound/Melee"},
                                  {"gunSourceTemplate", "Sound/Gun"},
+                                 {"gunLevelPitches", {1, 0.9, 0.8}},
                                  {"friendDeathSource", "Sound/FriendDeath"}}}},
                               {"children",
                                {source("Zombie", "Audio/ZombieGroan"), source("Melee", "Audio/MeleeBlow"),
@@ -270,6 +273,13 @@ std::string Arena(const std::vector<json>& objects, const ArenaOptions& options)
 void LevelZombies(engine::Scene& scene, const std::vector<json>& objects, int level) {
   for (const json& o : objects)
     if (o.value("template", "") == "Prefabs/Fight Zombie") EnemyNamed(scene, o.at("name").get<std::string>()).SetLevel(level);
+}
+
+void FightArena::Load(const std::vector<json>& objects, const ArenaOptions& options) {
+  game.Load(Arena(objects, options));
+  engine::Physics::IgnoreLayerCollision(14, 15);
+  LevelZombies(game.scene(), objects, 1);
+  game.Step();
 }
 
 game::Enemy& EnemyNamed(engine::Scene& scene, const std::string& name) {

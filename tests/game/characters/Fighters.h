@@ -6,6 +6,9 @@
 // Zombie levels: data 0..2 (health 30, 50, 80), models "Model 1" and "Model 2".
 // Friend levels: data and models 0..3 (health 20, 40, 60, 100); gun data 0..4 (hands, bat, and
 // three guns: "Pistol", "Rifle", "Cannon"), a cap per gun.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +17,7 @@
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "platform/core/Scene.h"
+#include "tests/support/TestGame.h"
 
 namespace test {
 
@@ -49,5 +53,21 @@ struct GunRow {
 };
 extern const std::vector<GunRow> GunRows;
 extern const std::vector<float> FriendHealths;
+
+/// An arena whose spotters stay blind (the fight layers apart), so each test spots by hand what it
+/// needs; zombies get level 1 as their unit would give them.
+class FightArena : public ::testing::Test {
+ protected:
+  void Load(const std::vector<nlohmann::json>& objects, const ArenaOptions& options = {});
+  game::Enemy& Z(const std::string& name = "Zombie") { return EnemyNamed(game.scene(), name); }
+  game::Friend& F(const std::string& name) { return FriendNamed(game.scene(), name); }
+  static glm::vec3 At(const game::Character& c) { return c.transform().position(); }
+  static int Triggers(const game::Character& c, const char* name) { return c.animator->TriggerCount(name); }
+  static bool Listed(const game::Character& spotter, const game::Character* c) {
+    return std::find(spotter.spottedCharacters.begin(), spotter.spottedCharacters.end(), c) != spotter.spottedCharacters.end();
+  }
+
+  TestGame game;
+};
 
 }  // namespace test

@@ -90,6 +90,22 @@ TEST_F(EnemyFieldTest, RecordAtLoadRemovesExactlyTheListedEnemies) {
   }
 }
 
+TEST_F(EnemyFieldTest, AnEmptyEntryInAUnitKeepsItsNumberAndIsNobodyToWaitFor) {
+  setup.units = {{0, 20, 1}};
+  nlohmann::json scene = nlohmann::json::parse(stage::Scene(setup));
+  for (auto& object : scene["objects"])
+    if (object["name"] == "Stage") object["children"][0]["components"][0]["Enemies"] = {nullptr, stage::ZombiePath(0, 0)};
+  PlayerPrefsExtra::SetString("EnemyField", "0:0;");
+  game.Load(scene.dump());
+  Field().StartField();
+  game.Step();
+  EXPECT_EQ(Zombie(0, 0).CurrentStatus(), Character::Status::Idle);
+  EXPECT_EQ(Zombie(0, 0).attachedUnit, &Unit(0));
+  Zombie(0, 0).Kill(false);
+  EXPECT_EQ(Record(), "0:1;");
+  EXPECT_TRUE(GameManager::Finished);
+}
+
 TEST_F(EnemyFieldTest, SurvivorsTakeTheirLevelAndJoinTheirUnitOnTheFirstFrame) {
   Load("0:1;");
   game.Step();

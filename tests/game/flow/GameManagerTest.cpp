@@ -22,7 +22,8 @@ using engine::HapticType;
 using Extra::Prefs::PlayerPrefsExtra;
 using game::GameManager;
 
-const char* Fixture = R"({"objects": [{"name": "Game Manager", "components": [{"type": "GameManager"}]}]})";
+const char* Fixture =
+    R"({"objects": [{"name": "Game Manager", "components": [{"type": "GameManager", "GameData": "Data/GameData"}]}]})";
 
 class GameManagerTest : public ::testing::Test {
  protected:

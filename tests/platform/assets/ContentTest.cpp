@@ -54,6 +54,24 @@ class Probe : public engine::Component {
   }
 };
 
+// Cannot work without its target, its transform and its tuning.
+class Needy : public engine::Component {
+ public:
+  static inline int awakes = 0;
+  Target* target = nullptr;
+  engine::Transform* holderTR = nullptr;
+  const Tuning* tuning = nullptr;
+  float reach = 0;
+  // Uses all three, as a real component would.
+  void Awake() override {
+    reach = holderTR->position().x + static_cast<float>(target->hits + tuning->count);
+    ++awakes;
+  }
+  void Describe(engine::Fields& f) override {
+    f.Required("target", target).Required("holderTR", holderTR).Required("tuning", tuning);
+  }
+};
+
 std::array<std::pair<Probe::Mode, const char*>, 2> EnumNames(Probe::Mode) {
   return {{{Probe::Mode::Calm, "Calm"}, {Probe::Mode::Angry, "Angry"}}};
 }
@@ -63,12 +81,26 @@ class ContentTest : public ::testing::Test {
   void SetUp() override {
     engine::ComponentTypes::Register<Probe>("Probe");
     engine::ComponentTypes::Register<Target>("Target");
+    engine::ComponentTypes::Register<Needy>("Needy");
+    Needy::awakes = 0;
     engine::DataAssetTypes::Register<Tuning>("Tuning");
     Provide("Data/Tuning", {{"type", "Tuning"}, {"count", 3}, {"speed", 2.5}, {"keys", {"A", "B"}}});
     Provide("Prefabs/Thing", json::parse(R"({"root": {"name": "Thing", "components": [{"type": "Probe", "number": 1,
         "target": "Core"}], "children": [{"name": "Core", "position": [0, 1, 0], "components": [{"type": "Target"}]}]}})"));
   }
   test::TestGame game;
+
+  // Loads the scene, which must fail; returns the issues.
+  std::vector<engine::ContentIssue> LoadFails(const std::string& scene) {
+    try {
+      game.Load(scene);
+    } catch (const engine::ContentError& e) {
+      EXPECT_EQ(game.scene().ObjectCount(), 0u) << "a failed load leaves nothing behind";
+      return e.issues();
+    }
+    ADD_FAILURE() << "loaded without an error";
+    return {};
+  }
 
   Probe& ProbeAt(const std::string& path) {
     engine::SceneObject* o = game.scene().Find(path);
@@ -188,19 +220,180 @@ TEST_F(ContentTest, BrokenContentGivesAPreciseMessage) {
   }
 }
 
-TEST_F(ContentTest, InvalidJsonNamesTheFileAndPlace) {
-  // A real file on disk: the assets folder of a fixture tree.
+TEST_F(ContentTest, UnreadableJsonNamesTheFileAndPlace) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", "{\"objects\": [ {\"name\": \"A\" ", "assets/Scenes/Bad.json: not valid JSON"},
+      {"number too big for anything",
+       R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "speed": 1e999}]}]})",
+       "assets/Scenes/Bad.json: field \"objects[1].components[0].speed\": expected a number a float can hold, got 1e999"},
+      {"negative number too big", R"({"objects": [{"name": "A", "position": [0, -1e400, 0]}]})",
+       "field \"objects[0].position[1]\": expected a number a float can hold, got -1e400"},
+      {"nested without end", "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "assets/Scenes/Bad.json: field \"objects" +
+           [] {
+             std::string path;
+             for (int i = 0; i < 255; ++i) path += "[0]";
+             return path;
+           }() +
+           "\": nested deeper than 256 levels"},
+  };
+  // Real files on disk: the assets folder of a fixture tree.
   auto dir = test::TempDir("zedfield-assets");
   std::filesystem::create_directories(dir / "Scenes");
-  std::ofstream(dir / "Scenes" / "Bad.json") << "{\"objects\": [ {\"name\": \"A\" ";
-  engine::Content::Open(dir);
-  try {
-    game.Load("Scenes/Bad");
-    ADD_FAILURE() << "loaded without an error";
-  } catch (const engine::ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("assets/Scenes/Bad.json: not valid JSON"), std::string::npos) << e.what();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "Scenes" / "Bad.json", std::ios::trunc) << c.text;
+    engine::Content::Open(dir);
+    auto issues = LoadFails("Scenes/Bad");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_NE(issues[0].Text().find(c.message), std::string::npos) << issues[0].Text();
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(ContentTest, NumbersOutOfRangeAreErrorsAtTheirField) {
+  Provide("Data/Huge", json::parse(R"({"type": "Tuning", "speed": 3.5e38})"));
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::string message;
+  };
+  const std::string floats = "a number a float can hold (at most about 3.4e38 either way)";
+  const std::vector<Case> cases = {
+      {"float field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+       "object \"A\": field \"Probe.speed\": expected " + floats + ", got 1e+39"},
+      {"negative float field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+       "field \"Probe.speed\": expected " + floats},
+      {"vector element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": [0, 1e39, 0]}]}]})",
+       "field \"Probe.offset\": expected [x, y, z] of " + floats + ", got [0,1e+39,0]"},
+      {"position", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       "object \"A\": field \"position\": expected [x, y, z] of " + floats},
+      {"rotation", R"({"objects": [{"name": "A", "rotation": [0, 0, 1e39]}]})",
+       "field \"rotation\": expected Euler angles in degrees [x, y, z] of " + floats},
+      {"data asset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tuning": "Data/Huge"}]}]})",
+       "assets/Data/Huge.json: field \"Tuning.speed\": expected " + floats},
+      {"whole number past 32 bits", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 4294967296}]}]})",
+       "field \"Probe.number\": expected a 32-bit whole number, got 4294967296"},
+      {"unsigned whole number that would wrap",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": 18446744073709551615}]}]})",
+       "field \"Probe.number\": expected a 32-bit whole number"},
+      {"enumeration number that would truncate",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mode": 4294967297}]}]})",
+       "field \"Probe.mode\": expected one of Calm, Angry, got 4294967297"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto issues = LoadFails(c.scene);
+    ASSERT_FALSE(issues.empty());
+    EXPECT_NE(issues[0].Text().find(c.message), std::string::npos) << issues[0].Text();
+  }
+  // A template's own pose, read before it is built, never turns into infinity.
+  Provide("Prefabs/Far", json::parse(R"({"root": {"name": "F", "position": [0, 1e39, 0], "rotation": [1e39, 0, 0]}})"));
+  const auto* far = engine::Content::Load<engine::ObjectTemplate>("Prefabs/Far");
+  EXPECT_EQ(far->position(), glm::vec3(0));
+  EXPECT_EQ(far->rotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_THROW(engine::Instantiate(*far, far->position(), far->rotation()), engine::ContentError);
+}
+
+TEST_F(ContentTest, RequiredReferencesMustBeSetOnceTheBuildIsDone) {
+  Provide("Prefabs/Needing", json::parse(R"({"root": {"name": "N", "components": [
+      {"type": "Needy", "target": "Core", "holderTR": ".", "tuning": "Data/Tuning"}],
+      "children": [{"name": "Core", "components": [{"type": "Target"}]}]}})"));
+  Provide("Prefabs/Unfilled", json::parse(R"({"root": {"name": "U", "components": [
+      {"type": "Needy", "holderTR": ".", "tuning": "Data/Tuning"}]}})"));
+  struct Case {
+    const char* what;
+    const char* scene;
+    std::string message;  // empty: loads
+  };
+  const std::string needy = R"({"type": "Target"}, {"type": "Needy", "holderTR": "A", "tuning": "Data/Tuning")";
+  const std::vector<Case> cases = {
+      {"left out", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Needy", "holderTR": "A",
+          "tuning": "Data/Tuning"}]}]})",
+       "assets/Scenes/test fixture 0.json: object \"A\": field \"Needy.target\": required, but not set"},
+      {"null", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Needy", "target": null,
+          "holderTR": "A", "tuning": "Data/Tuning"}]}]})",
+       "field \"Needy.target\": required, but not set"},
+      {"null transform", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Needy", "target": "A",
+          "holderTR": null, "tuning": "Data/Tuning"}]}]})",
+       "field \"Needy.holderTR\": required, but not set"},
+      {"asset left out", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Needy", "target": "A",
+          "holderTR": "A"}]}]})",
+       "field \"Needy.tuning\": required, but not set"},
+      {"dangling path, told once", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Needy",
+          "target": "Nowhere", "holderTR": "A", "tuning": "Data/Tuning"}]}]})",
+       "field \"Needy.target\": no object at path \"Nowhere\" in this file"},
+      {"template left unfilled", R"({"objects": [{"template": "Prefabs/Unfilled"}]})",
+       "assets/Prefabs/Unfilled.json: object \"U\": field \"Needy.target\": required, but not set"},
+      {"override clears it", R"({"objects": [{"template": "Prefabs/Needing", "name": "I", "overrides": {
+          ".": {"components": {"Needy": {"target": null}}}}}]})",
+       "object \"I\": field \"Needy.target\": required, but not set"},
+      {"override fills it", R"({"objects": [{"name": "T", "components": [{"type": "Target"}]},
+          {"template": "Prefabs/Unfilled", "overrides": {".": {"components": {"Needy": {"target": "T"}}}}}]})",
+       ""},
+      {"template fills it", R"({"objects": [{"template": "Prefabs/Needing"}]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Needy::awakes = 0;
+    if (c.message.empty()) {
+      game.Load(c.scene);
+      EXPECT_EQ(Needy::awakes, 1);
+      continue;
+    }
+    auto issues = LoadFails(c.scene);
+    ASSERT_EQ(issues.size(), 1u) << "one fault, one message";
+    EXPECT_NE(issues[0].Text().find(c.message), std::string::npos) << issues[0].Text();
+    EXPECT_EQ(Needy::awakes, 0) << "nothing runs without what it needs";
+  }
+  const auto* unfilled = engine::Content::Load<engine::ObjectTemplate>("Prefabs/Unfilled");
+  Needy::awakes = 0;
+  EXPECT_THROW(engine::Instantiate(*unfilled), engine::ContentError);
+  EXPECT_EQ(Needy::awakes, 0);
+}
+
+TEST_F(ContentTest, TemplatesThatIncludeThemselvesOrNestTooDeepAreErrors) {
+  Provide("Prefabs/Self", json::parse(R"({"root": {"name": "S", "children": [{"template": "Prefabs/Self"}]}})"));
+  Provide("Prefabs/LoopA", json::parse(R"({"root": {"name": "A", "children": [{"template": "Prefabs/LoopB"}]}})"));
+  Provide("Prefabs/LoopB", json::parse(R"({"root": {"name": "B", "children": [{"template": "Prefabs/LoopA"}]}})"));
+  for (int i = 0; i < 20; ++i)
+    Provide("Prefabs/Deep" + std::to_string(i),
+            {{"root", {{"name", "D"}, {"children", json::array({{{"template", "Prefabs/Deep" + std::to_string(i + 1)}}})}}}});
+  Provide("Prefabs/Deep20", json::parse(R"({"root": {"name": "End"}})"));
+  json tower = {{"name", "Top"}};
+  for (int i = 0; i < 150; ++i) tower = {{"name", "Floor"}, {"children", json::array({tower})}};
+  Provide("Scenes/Tower", {{"objects", json::array({tower})}});
+
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "Prefabs/Deep" + std::to_string(i) + " -> ";
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"itself", R"({"objects": [{"template": "Prefabs/Self"}]})",
+       "assets/Prefabs/Self.json: object \"S/Prefabs/Self\": field \"template\": the template includes itself: Prefabs/Self -> "
+       "Prefabs/Self"},
+      {"through another", R"({"objects": [{"template": "Prefabs/LoopA"}]})",
+       "assets/Prefabs/LoopB.json: object \"B/Prefabs/LoopA\": field \"template\": the template includes itself: Prefabs/LoopA "
+       "-> Prefabs/LoopB -> Prefabs/LoopA"},
+      {"too deep", R"({"objects": [{"template": "Prefabs/Deep0"}]})",
+       "field \"template\": templates nested deeper than 16: " + sixteen + "Prefabs/Deep16"},
+      {"objects too deep", "Scenes/Tower", "field \"children\": objects nested deeper than 100 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto issues = LoadFails(c.scene);
+    ASSERT_FALSE(issues.empty());
+    EXPECT_NE(issues[0].Text().find(c.message), std::string::npos) << issues[0].Text();
+  }
+  EXPECT_THROW(engine::Instantiate(*engine::Content::Load<engine::ObjectTemplate>("Prefabs/Self")), engine::ContentError);
 }
 
 TEST_F(ContentTest, ResourcePathsCannotLeaveTheAssetsFolder) {
