@@ -35,7 +35,7 @@ Arena& ArenaOf(test::TestGame& game, const char* path = "Arena") {
 
 bool Decided(const Arena& arena) { return arena.outcome != Arena::Outcome::Undecided; }
 
-TEST(ArenaTest, FightStartsByItselfAndEndsWithOneSideAllDead) {
+TEST(ArenaSceneTest, FightStartsByItselfAndEndsWithOneSideAllDead) {
   test::TestGame game;
   game.Load("Scenes/Arena");
   Arena& arena = ArenaOf(game);
@@ -88,7 +88,7 @@ bool AnyPlaying(const std::vector<engine::ParticleEffect*>& effects) {
 }
 
 // Shots, blows and groans are heard; bullets fly, both kinds of blood splash and bars float.
-TEST(ArenaTest, FightIsHeardAndSeen) {
+TEST(ArenaSceneTest, FightIsHeardAndSeen) {
   test::TestGame game;
   game.Load("Scenes/Arena");
   Arena& arena = ArenaOf(game);
@@ -116,7 +116,7 @@ TEST(ArenaTest, FightIsHeardAndSeen) {
   EXPECT_TRUE(bars);
 }
 
-TEST(ArenaTest, ThrownZombieLimbsLieOnTheGround) {
+TEST(ArenaSceneTest, ThrownZombieLimbsLieOnTheGround) {
   test::TestGame game;
   game.Load("Scenes/Arena");
   Arena& arena = ArenaOf(game);
@@ -139,7 +139,7 @@ TEST(ArenaTest, ThrownZombieLimbsLieOnTheGround) {
   }
 }
 
-TEST(ArenaTest, TapBringsAFreshFight) {
+TEST(ArenaSceneTest, TapBringsAFreshFight) {
   test::TestGame game;
   game.Load("Scenes/Arena");
   Arena* arena = &ArenaOf(game);
@@ -156,7 +156,7 @@ TEST(ArenaTest, TapBringsAFreshFight) {
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(14, 15));
 }
 
-TEST(ArenaTest, HeadlessRunPrintsWhichSideWon) {
+TEST(ArenaSceneTest, HeadlessRunPrintsWhichSideWon) {
   std::filesystem::path dir = test::TempDir("zedfield-arena");
   std::filesystem::path out = dir / "out.txt";
   std::string command = std::string(ZF_BINARY_DIR) + "/app/zedfield --scene Arena --headless --seconds 60 --seed 5 --data-dir '" +
@@ -209,7 +209,7 @@ struct Matchup {
   double atLeast, atMost;
 };
 
-TEST(ArenaTest, DuelWinRatesFollowTheTuning) {
+TEST(ArenaSceneTest, DuelWinRatesFollowTheTuning) {
   const Matchup matchups[] = {
       {"a level-0 friend with a bat against a level-1 zombie", 0, 1, 1, 100, 0.35, 0.65},
       {"a level-3 friend with a bat against a level-5 zombie", 3, 1, 5, 40, 0.9, 1},
