@@ -34,12 +34,12 @@ bool Contains(const std::vector<T*>& list, const T* object) {
 }  // namespace
 
 void ObjectPool::Describe(engine::Fields& f) {
-  f("currencySpawnAmount", currencySpawnAmount)("currencyTemplate", currencyTemplate);
-  f("friendSpawnAmount", friendSpawnAmount)("friendTemplate", friendTemplate);
-  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed)("bulletTemplate", bulletTemplate);
+  f("currencySpawnAmount", currencySpawnAmount).Required("currencyTemplate", currencyTemplate);
+  f("friendSpawnAmount", friendSpawnAmount).Required("friendTemplate", friendTemplate);
+  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed).Required("bulletTemplate", bulletTemplate);
   f("bloodParticleSystems", bloodParticleSystems);
-  f("healthBarSpawnAmount", healthBarSpawnAmount)("healthBarTemplate", healthBarTemplate);
-  f("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
+  f("healthBarSpawnAmount", healthBarSpawnAmount).Required("healthBarTemplate", healthBarTemplate);
+  f.Required("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
 }
 
 void ObjectPool::Awake() {

@@ -9,6 +9,7 @@
 #include "game/characters/Friend.h"
 #include "game/economy/Currency.h"
 #include "game/economy/ObjectPool.h"
+#include "platform/assets/ContentError.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -163,6 +164,25 @@ TEST_F(ObjectPoolTest, BloodOfAKindIsMovedAndReplayed) {
   EXPECT_GT(enemyBlood->particleCount(), firstBurst);  // a second burst beside the first
   pool->PlayBlood(ObjectPool::BloodType::Friend, {0, 1, 0}, glm::quat(1, 0, 0, 0));
   EXPECT_TRUE(friendBlood->isPlaying());
+}
+
+TEST_F(ObjectPoolTest, APoolWithoutATemplateItMakesFromIsAContentError) {
+  game::RegisterCharacterTypes();
+  test::ProvideEconomyTemplates();
+  for (const char* field :
+       {"currencyTemplate", "friendTemplate", "bulletTemplate", "healthBarTemplate", "healthBarCanvasTemplate"}) {
+    SCOPED_TRACE(field);
+    nlohmann::json scene = nlohmann::json::parse(test::EconomyScene({}));
+    scene["objects"][3]["components"][0].erase(field);
+    try {
+      game.Load(scene.dump());
+      ADD_FAILURE() << "the scene loaded";
+    } catch (const engine::ContentError& e) {
+      ASSERT_EQ(e.issues().size(), 1u) << e.what();
+      EXPECT_EQ(e.issues()[0].objectPath, "Pool");
+      EXPECT_EQ(e.issues()[0].field, std::string("ObjectPool.") + field);
+    }
+  }
 }
 
 }  // namespace
