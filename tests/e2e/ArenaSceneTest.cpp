@@ -174,12 +174,12 @@ TEST(ArenaSceneTest, HeadlessRunPrintsWhichSideWon) {
 // One friend against one zombie on open ground, through the arena's director and the game's own
 // templates and data.
 std::string Duel(int friendLevel, int gunLevel, int zombieLevel) {
-  return R"({"objects": [
+  return R"({"physicsLayers": "Physics/Layers", "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -5], "rotation": [56, 0, 0],
      "components": [{"type": "Camera"}]},
     {"name": "Ground", "scale": [4, 1, 4], "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}]},
     {"template": "Prefabs/ObjectPool", "name": "ObjectPool", "overrides": {".": {"components": {
-      "ObjectPool": {"friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
+      "ObjectPool": {"currencySpawnAmount": 0, "friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
     {"template": "Prefabs/SoundManager", "name": "SoundManager"},
     {"name": "Slot", "position": [0, 0, 0]},
     {"template": "Prefabs/Zombie", "name": "Zombie", "position": [0, 0, 7], "rotation": [0, 180, 0]},
