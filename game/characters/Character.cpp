@@ -285,7 +285,7 @@ void Character::Damage(float damage, glm::vec3 fromPosition) {
   }
   glm::vec3 headPosition = headPoint ? headPoint->position() : transform().position();
   glm::vec3 direction = headPosition - fromPosition;
-  if (pool) pool->PlayBlood(bloodType, headPosition, engine::LookRotation(direction));
+  if (pool) pool->PlayBlood(bloodType, headPosition, engine::LookRotation(direction, {0, 1, 0}, transform().rotation()));
   OnDamage();
   if (health <= 0) {
     Death(direction, true);

@@ -140,8 +140,9 @@ float ObjectPool::PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndP
   float distance = glm::distance(bulletStartPosition, bulletEndPosition);
   if (!bulletParticleSystems.empty()) {
     engine::ParticleEffect* effect = bulletParticleSystems[static_cast<size_t>(bulletIndex)];
-    effect->transform().SetPositionAndRotation(bulletStartPosition,
-                                               engine::LookRotation(bulletEndPosition - bulletStartPosition));
+    effect->transform().SetPositionAndRotation(
+        bulletStartPosition,
+        engine::LookRotation(bulletEndPosition - bulletStartPosition, {0, 1, 0}, effect->transform().rotation()));
     effect->startLifetime = distance * 0.8f / (bulletSpeed * effect->transform().localScale.x);
     effect->Play();
     bulletIndex = (bulletIndex + 1) % static_cast<int>(bulletParticleSystems.size());
