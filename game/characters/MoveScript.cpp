@@ -23,7 +23,7 @@ constexpr float idleCheckTime = 0.25f;
 }  // namespace
 
 void MoveScript::Describe(engine::Fields& f) {
-  f("MoveData", MoveData)("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
+  f.Required("MoveData", MoveData).Required("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
 }
 
 void MoveScript::Awake() {

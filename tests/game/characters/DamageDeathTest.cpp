@@ -231,7 +231,9 @@ TEST_F(DamageDeathTest, ADeadFriendIsNotChasedOnceReused) {
   a.health = 1e6f;
   zombie.SpotCharacter(&a);
   zombie.SpotCharacter(&b);
+  game::GameManager::Sound = true;
   b.Kill(false);
+  EXPECT_TRUE(game::SoundManager::instance->friendDeathSource->isPlaying());
   EXPECT_FALSE(Listed(zombie, &b));
   EXPECT_TRUE(b.spottedCharacters.empty());
   game.RunFor(5);  // b's body sinks and goes back to the pool
