@@ -111,13 +111,16 @@ void Player::ForgetSwitchedOffZones() {
 
 void Player::LeaveAllZones() {
   ForgetSwitchedOffZones();
+  std::vector<engine::Collider*> listed;
+  listed.swap(zoneVolumes);
+  // A zone touched by both the body and the trigger volume is listed twice but left once, in the
+  // order the zones were entered.
   std::vector<engine::Collider*> left;
-  left.swap(zoneVolumes);
-  // A zone touched by both the body and the trigger volume is listed twice but left once.
-  for (size_t i = 0; i < left.size(); ++i)
-    if (std::find(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(i), left[i]) ==
-        left.begin() + static_cast<std::ptrdiff_t>(i))
-      ExitZone(left[i]->sceneObject().tag);
+  for (engine::Collider* volume : listed) {
+    if (std::find(left.begin(), left.end(), volume) != left.end()) continue;
+    left.push_back(volume);
+    ExitZone(volume->sceneObject().tag);
+  }
 }
 
 void Player::Collect(engine::Collider& other) {
