@@ -98,11 +98,11 @@ void Player::OnTriggerEnter(engine::Collider& other) {
 void Player::OnTriggerExit(engine::Collider& other) {
   auto at = std::find(zoneVolumes.begin(), zoneVolumes.end(), &other);
   if (at != zoneVolumes.end()) zoneVolumes.erase(at);
-  ExitZone(other.sceneObject().tag);
+  ExitZone(other);
 }
 
-void Player::ExitZone(std::string_view tag) {
-  if (tag == "HealZone") HealZoneExit();
+void Player::ExitZone(engine::Collider& volume) {
+  if (volume.sceneObject().CompareTag("HealZone")) HealZoneExit();
 }
 
 void Player::ForgetSwitchedOffZones() {
@@ -119,7 +119,7 @@ void Player::LeaveAllZones() {
   for (engine::Collider* volume : listed) {
     if (std::find(left.begin(), left.end(), volume) != left.end()) continue;
     left.push_back(volume);
-    ExitZone(volume->sceneObject().tag);
+    ExitZone(*volume);
   }
 }
 
