@@ -4,7 +4,9 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/PlayerTypes.h"
 #include "game/economy/PropertyTypes.h"
+#include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/FlowTypes.h"
@@ -25,11 +27,13 @@ void RegisterContentTypes() {
   ComponentTypes::Register<CameraMove>("CameraMove");
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
+  ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
   RegisterEconomyTypes();
   RegisterPropertyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace game
