@@ -4,6 +4,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
 #include "game/flow/FlowTypes.h"
@@ -24,6 +25,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<CameraMove>("CameraMove");
   ComponentTypes::Register<Cover>("Cover");
   ComponentTypes::Register<Joystick>("Joystick");
+  ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
   RegisterEconomyTypes();
   RegisterAudioTypes();
