@@ -4,6 +4,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/PlayerTypes.h"
 #include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
@@ -30,6 +31,7 @@ void RegisterContentTypes() {
   RegisterEconomyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace game
