@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
+#include "game/ui/UITypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
@@ -28,6 +29,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
+  RegisterUITypes();
   RegisterEconomyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
