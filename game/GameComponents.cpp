@@ -5,6 +5,7 @@
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/economy/PlayerTypes.h"
+#include "game/economy/PropertyTypes.h"
 #include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
@@ -31,6 +32,7 @@ void RegisterContentTypes() {
   RegisterFlowTypes();
   RegisterUITypes();
   RegisterEconomyTypes();
+  RegisterPropertyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
   RegisterPlayerTypes();
