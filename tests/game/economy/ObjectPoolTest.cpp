@@ -133,14 +133,22 @@ TEST_F(ObjectPoolTest, ABulletsFlightTimeAndLifetimeFollowItsDistance) {
     glm::vec3 from, to;
     float flight, lifetime;  // the effects are scaled 2: lifetime is d x 0.8 / (120 x 2)
   };
-  const Case cases[] = {{{0, 1, 0}, {0, 1, 12}, 0.09f, 0.04f}, {{1, 1, 1}, {4, 1, 5}, 5 * 0.9f / 120, 5 * 0.8f / 240}};
+  const Case cases[] = {{{0, 1, 0}, {0, 1, 12}, 0.09f, 0.04f},
+                        {{1, 1, 1}, {4, 1, 5}, 5 * 0.9f / 120, 5 * 0.8f / 240},
+                        {{0, 4, 0}, {0, 1, 4}, 5 * 0.9f / 120, 5 * 0.8f / 240}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flight);
     auto* effect = pool->bulletParticleSystems[static_cast<size_t>(pool->bulletIndex)];
     EXPECT_NEAR(pool->PlayBullet(c.from, c.to), c.flight, 1e-6f);
     EXPECT_NEAR(effect->startLifetime, c.lifetime, 1e-6f);
     EXPECT_TRUE(effect->isPlaying());
+    ExpectNear(effect->transform().forward(), glm::normalize(c.to - c.from));
   }
+  // A shot of no length shows nothing flying and keeps the effect's facing.
+  auto* effect = pool->bulletParticleSystems[static_cast<size_t>(pool->bulletIndex)];
+  const glm::quat facing = effect->transform().rotation();
+  EXPECT_EQ(pool->PlayBullet({2, 1, 2}, {2, 1, 2}), 0.0f);
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(effect->transform().rotation(), facing, 1e-5f)));
   pool->bulletSpeed = 60;
   EXPECT_NEAR(pool->PlayBullet({0, 0, 0}, {0, 0, 12}), 0.18f, 1e-6f);
 }
