@@ -14,6 +14,7 @@
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UITypes.h"
+#include "game/ui/WindowTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
@@ -31,6 +32,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
   RegisterUITypes();
+  RegisterWindowTypes();
   RegisterEconomyTypes();
   RegisterPropertyTypes();
   RegisterAudioTypes();
