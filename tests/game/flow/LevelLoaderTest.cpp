@@ -36,7 +36,9 @@ std::string Scene() {
     markers.push_back({{"name", name}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}});
     stages.push_back({{"MarkerObject", "UI/Bar/" + name}, {"SolidImage", "UI/Bar/" + name}});
   }
-  auto label = [](const char* name) { return json{{"name", name}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}; };
+  auto label = [](const char* name) {
+    return json{{"name", name}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}};
+  };
   markers.push_back(label("Start"));
   markers.push_back(label("End"));
   markers.push_back({{"name", "Fill"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}});
@@ -72,8 +74,9 @@ void ProvideContent() {
   for (int level = 1; level <= MaxLevel; ++level) {
     Provide("LevelData/LevelData " + std::to_string(level), {{"type", "LevelData"}, {"LevelStagesAmount", StagesOf(level)}});
     for (int stage = 1; stage <= StagesOf(level); ++stage)
-      Provide("Levels/Level " + std::to_string(level) + " " + std::to_string(stage),
-              {{"root", {{"name", LayoutName(level, stage)}, {"rotation", {0, 90, 0}}, {"components", {{{"type", "EnemyField"}}}}}}});
+      Provide(
+          "Levels/Level " + std::to_string(level) + " " + std::to_string(stage),
+          {{"root", {{"name", LayoutName(level, stage)}, {"rotation", {0, 90, 0}}, {"components", {{{"type", "EnemyField"}}}}}}});
   }
 }
 
