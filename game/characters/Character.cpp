@@ -86,8 +86,6 @@ void Character::UpdateAnimatorSpeed() {
   if (animator) animator->SetFloat("Speed", currentSpeed);
 }
 
-// --- spotting
-
 void Character::SpotCharacter(Character* inputCharacter) {
   if (currentStatus == Status::Dead || !inputCharacter || inputCharacter == this || Contains(spottedCharacters, inputCharacter))
     return;
@@ -141,8 +139,6 @@ void Character::ForgetSpotted() {
 float Character::DistanceTo(const Character* character) const {
   return glm::distance(transform().position(), character->transform().position());
 }
-
-// --- target search and fighting
 
 void Character::FindTarget() {
   StopFight();
@@ -270,8 +266,6 @@ engine::Routine Character::AttackDelay(Character* character, float damage, float
   OnAfterAttackDelay(character);
 }
 
-// --- damage and death
-
 void Character::Damage(float damage) { Damage(damage, transform().position() + transform().forward()); }
 
 void Character::Damage(float damage, glm::vec3 fromPosition) {
@@ -383,8 +377,6 @@ void Character::ActivateRagDoll(bool activate) {
 }
 
 void Character::DeActivateRagDoll() { ActivateRagDoll(false); }
-
-// --- switching on and off
 
 void Character::Activate(bool toActiveState, bool doSetActive) {
   if (toActiveState == isActivated) return;

@@ -59,8 +59,6 @@ void Player::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-// --- steering
-
 void Player::Update() {
   if (CurrentStatus() == Status::Dead) return;
   const glm::quat current = transform().rotation();
@@ -167,8 +165,6 @@ void Player::HealZoneExit() {
   StopRoutine(HealCor);
 }
 
-// --- level set-ups
-
 engine::Rigidbody* Player::HipRigidBody() const { return ragDoll.rigidbodies.empty() ? nullptr : ragDoll.rigidbodies.front(); }
 
 void Player::SetLevel(int toCharacterLevel, int toGunLevel) {
@@ -231,8 +227,6 @@ void Player::SetGunLevel(int toLevel) {
   useWalkBack = false;
 }
 
-// --- fight hooks
-
 void Player::OnEmptyTargets() {}
 
 void Player::OnAttack(Character* character) {
@@ -259,8 +253,6 @@ void Player::OnChangeStatus(Status status) {
 }
 
 void Player::AfterDeathAnim() {}
-
-// --- death
 
 void Player::OnDeath() {
   // Leave the zones before anything is dropped, so that no zone spends what the player carried.
