@@ -423,4 +423,21 @@ void Character::SetAnimatorInteger(std::string_view name, int value) {
   if (animator) animator->SetInteger(name, value);
 }
 
+void Character::TakeGunData(const Data::Gun::GunData& data) {
+  attackAnimDelay = data.AttackAnimDelay;
+  attackDistance = data.AttackDistance;
+  attackReloadTimeOffset = data.AttackReloadTimeOffset;
+  attackReloadTime = data.AttackReloadTime;
+  attackDamage = data.AttackDamage;
+  SetAnimatorInteger("IdleType", data.AnimationIdle);
+  SetAnimatorInteger("AttackType", data.AnimationAttack);
+  SetAnimatorInteger("AimType", data.AnimationAim);
+}
+
+void Character::Mount(engine::Transform& mounted, engine::Transform* mountPoint) {
+  if (!mountPoint) return;
+  mounted.SetParent(mountPoint);
+  mounted.SetPositionAndRotation(mountPoint->position(), mountPoint->rotation());
+}
+
 }  // namespace game

@@ -172,12 +172,6 @@ void Player::SetLevel(int toCharacterLevel, int toGunLevel) {
   SetGunLevel(toGunLevel == -1 ? gunLevel : toGunLevel);
 }
 
-void Player::Mount(engine::Transform& mounted, engine::Transform* mountPoint) {
-  if (!mountPoint) return;
-  mounted.SetParent(mountPoint);
-  mounted.SetPositionAndRotation(mountPoint->position(), mountPoint->rotation());
-}
-
 void Player::SetCharacterLevel(int toLevel) {
   characterLevel = toLevel;
   health = startHealth = playerHealth;
@@ -199,15 +193,8 @@ void Player::SetGunLevel(int toLevel) {
   gunLevel = toLevel;
   isShooter = toLevel > 1;
   if (data) {
-    attackAnimDelay = data->AttackAnimDelay;
-    attackReloadTime = data->AttackReloadTime;
-    attackReloadTimeOffset = data->AttackReloadTimeOffset;
-    attackDistance = data->AttackDistance;
-    attackDamage = data->AttackDamage;
+    TakeGunData(*data);
     if (gun) gun->BulletIndex(data->BulletType);
-    SetAnimatorInteger("IdleType", data->AnimationIdle);
-    SetAnimatorInteger("AttackType", data->AnimationAttack);
-    SetAnimatorInteger("AimType", data->AnimationAim);
   }
   SetAnimatorTrigger("Idle");
   if (isShooter) {
