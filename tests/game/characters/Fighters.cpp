@@ -199,19 +199,7 @@ void ProvideFighterContent() {
                                                          {"AnimationAttack", 2 - i}});
   for (int i = 0; i < 4; ++i)
     Provide("Data/Test/FriendData " + std::to_string(i), {{"type", "FriendData"}, {"Health", FriendHealths[i]}});
-  for (size_t i = 0; i < GunRows.size(); ++i) {
-    const GunRow& g = GunRows[i];
-    Provide("Data/Test/GunData " + std::to_string(i), {{"type", "GunData"},
-                                                       {"AttackDistance", g.distance},
-                                                       {"AttackReloadTimeOffset", g.reloadOffset},
-                                                       {"AttackReloadTime", g.reload},
-                                                       {"AttackDamage", g.damage},
-                                                       {"AttackAnimDelay", g.delay},
-                                                       {"AnimationIdle", g.idle},
-                                                       {"AnimationAttack", g.attack},
-                                                       {"AnimationAim", g.aim},
-                                                       {"BulletType", "Single"}});
-  }
+  ProvideGunRows("Data/Test/GunData ", GunRows);
   Provide("Prefabs/Fight Zombie", ZombieTemplate());
   Provide("Prefabs/Fight Currency", json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
       "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
