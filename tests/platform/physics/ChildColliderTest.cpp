@@ -8,7 +8,7 @@
 
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsScene.h"
-#include "tests/support/TestGame.h"
+#include "tests/platform/physics/TriggerStepTest.h"
 
 namespace {
 
@@ -16,14 +16,8 @@ using engine::Physics;
 using test::Place;
 using Calls = std::vector<std::string>;
 
-class ChildColliderTest : public ::testing::Test {
+class ChildColliderTest : public test::TriggerStepTest {
  protected:
-  void SetUp() override { test::TriggerCalls().clear(); }
-  Calls StepCalls() {
-    test::TriggerCalls().clear();
-    game.Step();
-    return test::TriggerCalls();
-  }
   /// Layer a touches nothing but layer b.
   static void OnlyTouches(int a, int b) {
     for (int layer = 0; layer < Physics::LayerCount; ++layer) Physics::IgnoreLayerCollision(a, layer, layer != b);
@@ -34,7 +28,6 @@ class ChildColliderTest : public ::testing::Test {
     if (!Physics::Raycast({x, 10, z}, {0, -1, 0}, hit, 20, mask)) return "";
     return hit.collider->sceneObject().name;
   }
-  test::TestGame game{{.frameTime = 0.02f}};
 };
 
 TEST_F(ChildColliderTest, SpotterMeetsTheChildColliderOnTheLayerItLooksFor) {

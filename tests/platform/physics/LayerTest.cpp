@@ -6,7 +6,7 @@
 
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsScene.h"
-#include "tests/support/TestGame.h"
+#include "tests/platform/physics/TriggerStepTest.h"
 
 namespace {
 
@@ -14,16 +14,7 @@ using engine::Physics;
 using test::Place;
 using Calls = std::vector<std::string>;
 
-class LayerTest : public ::testing::Test {
- protected:
-  void SetUp() override { test::TriggerCalls().clear(); }
-  Calls StepCalls() {
-    test::TriggerCalls().clear();
-    game.Step();
-    return test::TriggerCalls();
-  }
-  test::TestGame game{{.frameTime = 0.02f}};
-};
+class LayerTest : public test::TriggerStepTest {};
 
 TEST_F(LayerTest, IgnoredPairDropsWithoutExitAndReentersWhenAllowed) {
   auto& zone = Place(game.scene(), "zone", {0, 0, 0}, 11);
