@@ -66,15 +66,10 @@ class ReachTest : public ChildColliderTest {
     test::Box(reach, glm::vec3(0.6f), false);
     auto& b = Place(game.scene(), "standing", {0, 0, 0}, 10);
     standing = &test::Character(b);
-    game.scene().CreateObject("driver").AddComponent<Driver>().test = this;
+    auto& driver = game.scene().CreateObject("driver").AddComponent<test::PushDriver>();
+    driver.pusher = pusher;
+    driver.standing = standing;
   }
-  struct Driver : engine::Component {
-    ReachTest* test = nullptr;
-    void FixedUpdate() override {
-      test->pusher->SetVelocity({2, 0, 0});
-      test->standing->SetVelocity({0, 0, 0});
-    }
-  };
   float Gap() const { return standing->transform().position().x - pusher->transform().position().x; }
   engine::Rigidbody* pusher = nullptr;
   engine::Rigidbody* standing = nullptr;

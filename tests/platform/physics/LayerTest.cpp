@@ -80,15 +80,10 @@ class PushTest : public LayerTest {
     pusher = &test::Character(a);
     auto& b = Place(game.scene(), "standing", {0, 0, 0}, 10);
     standing = &test::Character(b);
-    game.scene().CreateObject("driver").AddComponent<Driver>().test = this;
+    auto& driver = game.scene().CreateObject("driver").AddComponent<test::PushDriver>();
+    driver.pusher = pusher;
+    driver.standing = standing;
   }
-  struct Driver : engine::Component {
-    PushTest* test = nullptr;
-    void FixedUpdate() override {
-      test->pusher->SetVelocity({2, 0, 0});
-      test->standing->SetVelocity({0, 0, 0});
-    }
-  };
   float StandingX() const { return standing->transform().position().x; }
   engine::Rigidbody* pusher = nullptr;
   engine::Rigidbody* standing = nullptr;
