@@ -37,6 +37,10 @@ constexpr float ragDollThrowSpeed = 1.5f;
 constexpr float forceApplicationThrowSpeed = 7;
 constexpr float ragDollDrag = 1;
 
+// The copy of spottedBy that LeaveSpotters walks, kept between calls so that deaths allocate
+// nothing. A nested call finds it taken (empty) and makes its own.
+std::vector<Character*> spottersBuffer;
+
 bool Contains(const std::vector<Character*>& list, const Character* c) {
   return std::find(list.begin(), list.end(), c) != list.end();
 }
@@ -124,7 +128,8 @@ void Character::RemoveSpotted(Character* character) {
 
 void Character::LeaveSpotters(bool retarget) {
   // Each removal edits spottedBy, and a search it starts may edit other lists: walk a copy.
-  std::vector<Character*> spotters = spottedBy;
+  std::vector<Character*> spotters = std::move(spottersBuffer);
+  spotters.assign(spottedBy.begin(), spottedBy.end());
   for (Character* spotter : spotters) {
     if (!Contains(spotter->spottedCharacters, this)) continue;
     if (retarget && spotter->currentStatus != Status::Dead)
@@ -132,6 +137,7 @@ void Character::LeaveSpotters(bool retarget) {
     else
       spotter->RemoveSpotted(this);
   }
+  spottersBuffer = std::move(spotters);
 }
 
 void Character::ForgetSpotted() {
