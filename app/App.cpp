@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "app/DataDirLock.h"
 #include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
 #include "platform/PlatformTypes.h"
@@ -50,36 +52,48 @@ void MoveSaveAside(const std::filesystem::path& dataDir) {
   auto file = engine::SqlitePrefsStore::FileIn(dataDir);
   if (!std::filesystem::exists(file)) return;
   std::string stamp = std::to_string(std::time(nullptr));
-  for (const char* suffix : {"", "-wal", "-shm"}) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     std::filesystem::path from = file.string() + suffix;
-    if (std::filesystem::exists(from)) std::filesystem::rename(from, file.string() + ".reset-" + stamp + suffix);
+    std::error_code error;
+    if (std::filesystem::exists(from, error)) std::filesystem::rename(from, file.string() + ".reset-" + stamp + suffix, error);
+    if (error) throw engine::PrefsError("the save file " + from.string() + " could not be moved aside (" + error.message() + ")");
   }
   std::printf("zedfield: started a fresh save; the old one is %s.reset-%s\n", file.string().c_str(), stamp.c_str());
 }
 
 std::uint64_t SeedFrom(const Options& options) {
-  if (options.seed) return options.seed;
+  if (options.seed) return *options.seed;
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// A start that stops with a message changes nothing: every check that can fail runs before the
+// first thing is written, the save is recovered and opened only once the window is there, and the
+// save file itself is made at the first commit.
 int Play(const Options& options) {
   std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  std::filesystem::create_directories(dataDir);
-  if (options.reset) MoveSaveAside(dataDir);
-  engine::SqlitePrefsStore store(engine::SqlitePrefsStore::FileIn(dataDir));
-  engine::PrefsStore::Install(&store);
+  const auto saveFile = engine::SqlitePrefsStore::FileIn(dataDir);
+  DataDirLock::Check(dataDir);
+  engine::Settings::Load(engine::Settings::DefaultsFileIn(engine::Content::DefaultAssetsDir()),
+                         dataDir / engine::Settings::FileName);
+  DataDirLock lock(dataDir);
+  if (!options.reset) engine::SqlitePrefsStore::Inspect(saveFile);
 
   engine::EngineOptions eo;
   eo.headless = options.headless;
   eo.seed = SeedFrom(options);
   eo.dataDir = dataDir;
   engine::RenderSystem::SetWindowTitle("Zedfield");
+  // The store outlives the engine: the scene's last writes go into it as the engine shuts down.
+  std::optional<engine::SqlitePrefsStore> savedStore;
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
   if (auto issues = WithSettings(engine::Content::CheckFiles()); !issues.empty()) throw engine::ContentError(std::move(issues));
+  if (options.reset) MoveSaveAside(dataDir);
+  engine::SqlitePrefsStore& store = savedStore.emplace(saveFile);
+  engine::PrefsStore::Install(&store);
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
-  int code = 0;
+  int code = Finished;
   if (options.headless) {
     long long frames = 0;
     while (!options.BoundReached(frames)) {
@@ -114,19 +128,19 @@ int Run(const Options& options) {
     return Play(options);
   } catch (const engine::PrefsError& e) {
     std::fprintf(stderr, "zedfield: %s\n", e.what());
-    return 2;
+    return SaveProblem;
   } catch (const engine::DeviceError& e) {
-    // A settings file or the device identifier in the data directory is unusable; it is left as it is.
+    // A settings file in the data directory is unusable; it is left as it is.
     std::fprintf(stderr, "zedfield: %s\n", e.what());
-    return 2;
+    return SaveProblem;
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "zedfield: the game's content has problems:\n%s\n", e.what());
-    return 1;
+    return ContentProblem;
   } catch (const std::runtime_error& e) {
     // No window, no GL context, a shader or the font missing: the presented run cannot start.
     std::fprintf(stderr, "zedfield: cannot open the game window: %s\n(run with --headless, or set SDL_VIDEODRIVER=offscreen)\n",
                  e.what());
-    return 3;
+    return NoWindow;
   }
 }
 

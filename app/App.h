@@ -2,6 +2,7 @@
 // Running the game from the command line's choices.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -12,13 +13,22 @@ struct Options {
   double seconds = 0;    // 0: no limit
   std::filesystem::path dataDir;
   bool reset = false;
-  std::uint64_t seed = 0;  // 0: from the clock
+  std::optional<std::uint64_t> seed;  // none: from the clock
   std::string scene;
   std::filesystem::path screenshot;
   bool checkContent = false;
 
   /// Whether a run bounded by frames or seconds (of game time) has reached its bound.
   bool BoundReached(long long framesRun) const;
+};
+
+/// The process exit codes (the README lists them).
+enum ExitCode : int {
+  Finished = 0,
+  ContentProblem = 1,  // also a screenshot that was not written
+  SaveProblem = 2,     // the save, the settings or the data folder cannot be used
+  NoWindow = 3,
+  UsageError = 64,  // the command line is wrong
 };
 
 /// Runs the game (or the content check) and returns the process exit code.

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/PrefsError.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -19,12 +20,22 @@ using Clock = std::chrono::steady_clock;
 // How often a paused app looks at its events.
 constexpr int PausedWaitMs = 100;
 
+// A save while the game goes on that fails is a warning: what it holds stays queued and the
+// next frame's commit or save writes it.
+void SaveAndGoOn(engine::PrefsStore& store) {
+  try {
+    store.Save();
+  } catch (const engine::PrefsError& e) {
+    std::fprintf(stderr, "warning: %s; the game goes on and saves again later\n", e.what());
+  }
+}
+
 }  // namespace
 
 int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options) {
   engine::RenderSystem& render = *engine.GetSystem<engine::RenderSystem>();
   engine::Window& window = *render.window();
-  window.onSuspend = [&store] { store.Save(); };
+  window.onSuspend = [&store] { SaveAndGoOn(store); };
   std::printf("zedfield: %s\n", window.Describe().c_str());
 
   // A screenshot run steps the fixed frame time without waiting, so the picture is the same
@@ -38,7 +49,7 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
     window.PumpEvents();
     if (window.quitRequested()) break;
     if (window.paused() && !screenshot) {
-      if (!wasPaused) store.Save();
+      if (!wasPaused) SaveAndGoOn(store);
       wasPaused = true;
       window.WaitEvents(PausedWaitMs);
       // The time spent away is no game time.
@@ -62,10 +73,10 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
   store.Save();
   window.onSuspend = nullptr;
   if (screenshot) {
-    if (!render.screenshotWritten()) return 1;
+    if (!render.screenshotWritten()) return ContentProblem;
     std::printf("zedfield: wrote %s after %lld frames\n", options.screenshot.string().c_str(), frames);
   }
-  return 0;
+  return Finished;
 }
 
 }  // namespace app

@@ -203,8 +203,7 @@ engine::Routine Character::MoveToAimWait(Character* character) {
       StartFight(character);
       co_return;
     }
-    // The slack keeps five steps of 0.2 at the limit despite float rounding.
-    if (character->currentStatus == Status::Dead || giveUpTimer >= approachGiveUp - 1e-4f) {
+    if (character->currentStatus == Status::Dead || giveUpTimer >= approachGiveUp) {
       FindTarget();
       co_return;
     }
@@ -291,7 +290,7 @@ void Character::Damage(float damage, glm::vec3 fromPosition) {
   }
   glm::vec3 headPosition = headPoint ? headPoint->position() : transform().position();
   glm::vec3 direction = headPosition - fromPosition;
-  if (pool) pool->PlayBlood(bloodType, headPosition, engine::LookRotation(direction));
+  if (pool) pool->PlayBlood(bloodType, headPosition, engine::LookRotation(direction, {0, 1, 0}, glm::quat(1, 0, 0, 0)));
   OnDamage();
   if (health <= 0) {
     Death(direction, true);

@@ -39,6 +39,7 @@ class Character : public engine::Component {
     std::vector<engine::Collider*> colliders;
     /// Gives every limb body this velocity.
     void SetVelocity(glm::vec3 velocity) const;
+    /// The authored "rigidbodies" and "colliders".
     void Describe(engine::Fields& f);
   };
 
@@ -103,8 +104,11 @@ class Character : public engine::Component {
   void OnDisable() override;
   void Describe(engine::Fields& f) override;
 
+  /// The status; written only through ChangeStatus and ChangeStatusOnly.
   Status CurrentStatus() const { return currentStatus; }
+  /// The movement component (absent for a character steered by other means).
   game::MoveScript* MoveScript() const { return moveScript; }
+  /// The shadow under the character, shown while it is switched on.
   engine::SceneObject* ShadowObject() const { return shadowObject; }
 
   /// Adds an opponent (once); searches for a target when there is none.
@@ -119,6 +123,7 @@ class Character : public engine::Component {
   void Kill(bool dropCurrency);
   /// Switches the character's parts on (status Idle) or off; doSetActive also switches its object.
   void Activate(bool toActiveState, bool doSetActive);
+  /// Activate(false, doSetActive).
   void DeActivate(bool doSetActive);
   /// Ends all fighting and movement and stands idle, facing the idle direction.
   void FullStop();
@@ -126,15 +131,23 @@ class Character : public engine::Component {
   void ChangeStatusOnly(Status status);
 
  protected:
+  /// At creation.
   virtual void OnCreate() = 0;
+  /// After a target search found nobody.
   virtual void OnEmptyTargets() = 0;
   /// Each attack: starts the delayed hit, then OnAttack.
   virtual void AttackCharacter(Character* character);
+  /// Called by the base AttackCharacter, after the delayed hit has started.
   virtual void OnAttack(Character* character) = 0;
+  /// When an attack's delay ends, whether or not the hit landed.
   virtual void OnAfterAttackDelay(Character* character) = 0;
+  /// After each hit that counts.
   virtual void OnDamage() = 0;
+  /// The last step of death.
   virtual void OnDeath() = 0;
+  /// After the body has sunk and been hidden.
   virtual void AfterDeathAnim() = 0;
+  /// After every status change made by ChangeStatus.
   virtual void OnChangeStatus(Status status) = 0;
 
   /// The target search: drops dead opponents, then takes the nearest (the earliest on ties).
@@ -143,6 +156,7 @@ class Character : public engine::Component {
   void ChangeStatus(Status status);
   /// Forgets every opponent, and makes each of them forget this character.
   void ClearSpotted();
+  /// Stops the approach or fight routine.
   void StopFight();
   /// Waits delay seconds, then the target takes damage unless either has died; always ends with
   /// OnAfterAttackDelay.
@@ -151,6 +165,7 @@ class Character : public engine::Component {
   void SetRenderersMaterial(const engine::Material* material);
   /// Limb colliders on and bodies dynamic exactly when activate; drag 1 either way.
   void ActivateRagDoll(bool activate);
+  /// ActivateRagDoll(false).
   void DeActivateRagDoll();
 
   /// Takes the model's parts: animator, materials, renderers (a new list copied from the holder's
@@ -159,6 +174,7 @@ class Character : public engine::Component {
   /// Animator parameters, skipped while the character has no animator.
   void SetAnimatorTrigger(std::string_view name);
   void SetAnimatorInteger(std::string_view name, int value);
+  /// Whether the character walks through a movement component it has.
   bool HasMoveScript() const { return useMoveScript && moveScript; }
 
   /// Range checks of the tables the kinds read by level.

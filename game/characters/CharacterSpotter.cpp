@@ -6,7 +6,7 @@
 namespace game {
 
 void CharacterSpotter::Describe(engine::Fields& f) {
-  f("opponentTag", opponentTag)("attachedCharacter", attachedCharacter)("thisCollider", thisCollider);
+  f("opponentTag", opponentTag).Required("attachedCharacter", attachedCharacter).Required("thisCollider", thisCollider);
 }
 
 Character* CharacterSpotter::OpponentOf(engine::Collider& other) const {

@@ -23,7 +23,7 @@ constexpr float idleCheckTime = 0.25f;
 }  // namespace
 
 void MoveScript::Describe(engine::Fields& f) {
-  f("MoveData", MoveData)("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
+  f.Required("MoveData", MoveData).Required("ThisRigidBody", ThisRigidBody)("MoveCollider", MoveCollider);
 }
 
 void MoveScript::Awake() {
@@ -160,7 +160,7 @@ void MoveScript::LookTo(glm::vec3 direction) {
   // Only the horizontal part counts; with none (zero, or straight up or down) the facing stays.
   glm::vec3 flat{direction.x, 0, direction.z};
   if (glm::length2(flat) < zeroSquared) return;
-  targetRotation = engine::LookRotation(flat);
+  targetRotation = engine::LookRotation(flat, {0, 1, 0}, targetRotation);
 }
 
 void MoveScript::LookAt(glm::vec3 point) { LookTo(point - transform().position()); }

@@ -5,7 +5,7 @@
 namespace game {
 
 void Currency::Describe(engine::Fields& f) {
-  f("triggerCollider", triggerCollider)("currencyObjects", currencyObjects)("surfaceOffsets", surfaceOffsets);
+  f.Required("triggerCollider", triggerCollider)("currencyObjects", currencyObjects)("surfaceOffsets", surfaceOffsets);
 }
 
 glm::vec3 Currency::SurfaceOffset() const {

@@ -7,7 +7,7 @@
 
 namespace game {
 
-void HealthBar::Describe(engine::Fields& f) { f("movePartImage", movePartImage); }
+void HealthBar::Describe(engine::Fields& f) { f.Required("movePartImage", movePartImage); }
 
 void HealthBar::Activate(glm::vec4 color) {
   movePartImage->color = color;

@@ -1,6 +1,12 @@
 #pragma once
 // One floating health bar: a world-space image whose filling's horizontal scale shows the
 // character's health fraction.
+//
+// A world-space canvas is drawn where its own transform puts it, and everything below it is laid
+// out inside its rectangle. So that each bar can stand over its own character, the bar's template
+// root carries the world-space Canvas itself, and the holder the pool groups bars under (its
+// healthBarCanvasTemplate) is a plain object without a Canvas: a Canvas there would make every bar
+// part of the holder's rectangle, where moving a bar's transform moves nothing on screen.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <glm/gtx/quaternion.hpp>
 
 #include "game/characters/Friend.h"
 #include "game/economy/Currency.h"
 #include "game/economy/HealthBar.h"
 #include "game/economy/HealthBarManager.h"
 #include "platform/assets/Fields.h"
-#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
 namespace game {
@@ -31,15 +31,23 @@ bool Contains(const std::vector<T*>& list, const T* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
 }
 
+// The effect turned so that its forward (+z) points along direction. Only the forward matters to
+// an effect that sprays around it, so the shortest turn from +z does; a shot of no length keeps
+// the facing it had.
+glm::quat Facing(glm::vec3 direction, glm::quat current) {
+  if (glm::length(direction) < 1e-5f) return current;
+  return glm::rotation(glm::vec3(0, 0, 1), glm::normalize(direction));
+}
+
 }  // namespace
 
 void ObjectPool::Describe(engine::Fields& f) {
-  f("currencySpawnAmount", currencySpawnAmount)("currencyTemplate", currencyTemplate);
-  f("friendSpawnAmount", friendSpawnAmount)("friendTemplate", friendTemplate);
-  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed)("bulletTemplate", bulletTemplate);
+  f("currencySpawnAmount", currencySpawnAmount).Required("currencyTemplate", currencyTemplate);
+  f("friendSpawnAmount", friendSpawnAmount).Required("friendTemplate", friendTemplate);
+  f("bulletSpawnAmount", bulletSpawnAmount)("bulletSpeed", bulletSpeed).Required("bulletTemplate", bulletTemplate);
   f("bloodParticleSystems", bloodParticleSystems);
-  f("healthBarSpawnAmount", healthBarSpawnAmount)("healthBarTemplate", healthBarTemplate);
-  f("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
+  f("healthBarSpawnAmount", healthBarSpawnAmount).Required("healthBarTemplate", healthBarTemplate);
+  f.Required("healthBarCanvasTemplate", healthBarCanvasTemplate)("mainCameraTransform", mainCameraTransform);
 }
 
 void ObjectPool::Awake() {
@@ -140,9 +148,9 @@ float ObjectPool::PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndP
   float distance = glm::distance(bulletStartPosition, bulletEndPosition);
   if (!bulletParticleSystems.empty()) {
     engine::ParticleEffect* effect = bulletParticleSystems[static_cast<size_t>(bulletIndex)];
-    effect->transform().SetPositionAndRotation(bulletStartPosition,
-                                               engine::LookRotation(bulletEndPosition - bulletStartPosition));
-    effect->startLifetime = distance * 0.8f / (bulletSpeed * effect->transform().localScale.x);
+    engine::Transform& shot = effect->transform();
+    shot.SetPositionAndRotation(bulletStartPosition, Facing(bulletEndPosition - bulletStartPosition, shot.rotation()));
+    effect->startLifetime = distance * 0.8f / (bulletSpeed * shot.localScale.x);
     effect->Play();
     bulletIndex = (bulletIndex + 1) % static_cast<int>(bulletParticleSystems.size());
   }

@@ -1,6 +1,5 @@
 #include "game/flow/Arena.h"
 
-#include <array>
 #include <cstdio>
 #include <limits>
 
@@ -23,25 +22,6 @@ namespace {
 
 using Status = Character::Status;
 
-// The authored layers and, for each, the layers it touches. Layers outside the table (the ground
-// and the rag-doll limbs lie on 0) touch the three body layers and nothing else of the table.
-constexpr int firstTableLayer = 8, lastTableLayer = 17;
-constexpr std::array<std::uint32_t, lastTableLayer - firstTableLayer + 1> touches = {
-    1u << 9 | 1u << 10 | 1u << 11,  // 8: the player's body and trigger volume
-    1u << 8 | 1u << 9 | 1u << 10,   // 9: zombie bodies
-    1u << 8 | 1u << 9 | 1u << 10,   // 10: friend bodies
-    1u << 8,                        // 11: zones and pick-ups
-    1u << 13,                       // 12: the player's spotter
-    1u << 12,                       // 13: zombies' colliders the player spots
-    1u << 15,                       // 14: fight spotters
-    1u << 14,                       // 15: fight targets
-    1u << 17,                       // 16: zombies' player-seeking spotters
-    1u << 16,                       // 17: the player's collider zombies spot
-};
-constexpr int lastBodyLayer = 10;
-
-bool InTable(int layer) { return layer >= firstTableLayer && layer <= lastTableLayer; }
-
 bool Alive(const Character* character) { return character && character->CurrentStatus() != Status::Dead; }
 
 }  // namespace
@@ -54,23 +34,13 @@ void Arena::Describe(engine::Fields& f) {
   f("friendSlots", friendSlots)("zombieGroups", zombieGroups)("fightStartDelay", fightStartDelay)("resultText", resultText);
 }
 
-void Arena::ApplyLayerTable() {
-  for (int a = firstTableLayer; a <= lastTableLayer; ++a) {
-    for (int b = 0; b < engine::Physics::LayerCount; ++b) {
-      bool touch = InTable(b) ? (touches[a - firstTableLayer] >> b & 1u) != 0 : a <= lastBodyLayer;
-      engine::Physics::IgnoreLayerCollision(a, b, !touch);
-    }
-  }
-  SetPeace(true);
-}
-
 void Arena::SetPeace(bool isPeace) {
   engine::Physics::IgnoreLayerCollision(10, 10, isPeace);
   engine::Physics::IgnoreLayerCollision(14, 15, isPeace);
 }
 
 void Arena::Awake() {
-  ApplyLayerTable();
+  SetPeace(true);
   GameManager::CheckSettings();
 }
 

@@ -57,7 +57,7 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   Outcome outcome = Outcome::Undecided;
   engine::RoutineHandle FightRoutine;
 
-  /// Creation: the layer table in its peace state, and the player's sound switch.
+  /// Creation: peace, as the base field makes it, and the player's sound switch.
   void Awake() override;
   /// First frame: sets up every fighter and starts the countdown to the fight.
   void Start() override;
@@ -69,10 +69,6 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   int LivingZombies() const;
 
  private:
-  /// Which layers touch, in the peace state: every spotter layer only with the layer it looks for,
-  /// bodies with bodies and with the ground, and neither friends among themselves nor fight
-  /// spotters with fight targets.
-  static void ApplyLayerTable();
   /// Peace switches off collisions of friends among themselves and of fight spotters with fight
   /// targets; a fight switches them on.
   static void SetPeace(bool isPeace);

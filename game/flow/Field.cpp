@@ -9,7 +9,6 @@
 #include "game/flow/FieldLine.h"
 #include "game/flow/GameManager.h"
 #include "platform/assets/Fields.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -27,15 +26,13 @@ void WalkTo(Friend* friendCharacter, glm::vec3 point, bool useIdleDirection) {
 }  // namespace
 
 void Field::Describe(engine::Fields& f) {
-  f("fightTriggerColliders", fightTriggerColliders)("FieldLine", FieldLine)("fightButtonPoint", fightButtonPoint);
+  f("fightTriggerColliders", fightTriggerColliders).Required("FieldLine", FieldLine)("fightButtonPoint", fightButtonPoint);
   f.Method("StartFight", [this] { StartFight(); });
 }
 
 void Field::Awake() {
   isFightActive = false;
   instance = this;
-  if (!FieldLine)
-    engine::Log::Debug("content error: Field on \"" + sceneObject().name + "\" has no FieldLine; friends stay where they are");
   SetLevel(0);
   SetPeace(true);
 }

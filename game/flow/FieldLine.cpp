@@ -24,7 +24,7 @@ void LayRow(const std::vector<engine::Transform*>& markers, int count, std::vect
 }  // namespace
 
 void FieldLine::Describe(engine::Fields& f) {
-  f("BackgroundRectTransform", BackgroundRectTransform)("PointsFirst", PointsFirst)("PointsSecond", PointsSecond);
+  f.Required("BackgroundRectTransform", BackgroundRectTransform)("PointsFirst", PointsFirst)("PointsSecond", PointsSecond);
 }
 
 std::vector<engine::Transform*> FieldLine::GetPoints(int count) {

@@ -23,6 +23,7 @@ struct Registry {
   std::map<std::string, std::function<void(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;
   std::map<std::string, std::function<void(const std::string&)>> fileChecks;
+  std::map<std::string, SceneSettings::Loader> sceneSettings;
 };
 Registry& registry() {
   static Registry r;
@@ -95,6 +96,19 @@ void DataAssetTypes::LoadAny(const std::string& path) {
   if (it == registry().dataLoaders.end())
     throw ContentError(ContentIssue{file, "", "type", "unknown data asset type " + j["type"].dump()});
   it->second(path);
+}
+
+void SceneSettings::Add(const std::string& member, Loader load) { registry().sceneSettings[member] = std::move(load); }
+
+const SceneSettings::Loader* SceneSettings::Find(const std::string& member) {
+  auto it = registry().sceneSettings.find(member);
+  return it == registry().sceneSettings.end() ? nullptr : &it->second;
+}
+
+std::string SceneSettings::Names() {
+  std::string names = "\"objects\"";
+  for (const auto& entry : registry().sceneSettings) names += ", \"" + entry.first + "\"";
+  return names;
 }
 
 // ---- paths, files, cache ----
@@ -497,12 +511,31 @@ SceneObject& Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
 // ---- scenes ----
 
 namespace {
-void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vector<ContentIssue>& issues) {
+/// Builds a scene file's objects and reads its settings; settings gets what puts each in force.
+void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vector<ContentIssue>& issues,
+                       std::vector<std::function<void()>>& settings) {
   const json& j = Content::Json(resourcePath);
   std::string file = Content::DisplayName(resourcePath);
-  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1) {
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     issues.push_back({file, "", "objects", "expected {\"objects\": [the scene's top-level objects]}"});
     return;
+  }
+  for (const auto& [member, value] : j.items()) {
+    if (member == "objects") continue;
+    const SceneSettings::Loader* load = SceneSettings::Find(member);
+    if (!load) {
+      issues.push_back({file, "", member, "not a scene member (expected one of " + SceneSettings::Names() + ")"});
+      continue;
+    }
+    if (!value.is_string()) {
+      issues.push_back({file, "", member, "expected a resource path, got " + value.dump()});
+      continue;
+    }
+    try {
+      settings.push_back((*load)(value.get<std::string>()));
+    } catch (const ContentError& e) {
+      issues.insert(issues.end(), e.issues().begin(), e.issues().end());
+    }
   }
   ContentBuilder builder{scene};
   BuildContext ctx(file, issues, &builder.required);
@@ -515,11 +548,13 @@ void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vecto
 
 void Content::BuildScene(const std::string& resourcePath, Scene& scene) {
   std::vector<ContentIssue> issues;
-  BuildSceneObjects(resourcePath, scene, issues);
+  std::vector<std::function<void()>> settings;
+  BuildSceneObjects(resourcePath, scene, issues, settings);
   if (!issues.empty()) {
     scene.Clear();
     throw ContentError(std::move(issues));
   }
+  for (auto& apply : settings) apply();
   // Awake and OnEnable for the whole scene at once, in execution order.
   scene.ActivateAll();
 }
@@ -595,7 +630,8 @@ std::vector<ContentIssue> Content::CheckAll() {
     Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
-      BuildSceneObjects(path, scratch, found);
+      std::vector<std::function<void()>> settings;
+      BuildSceneObjects(path, scratch, found, settings);
       if (!found.empty()) throw ContentError(std::move(found));
     });
   // The same broken template can be reached from many places; report each problem once.

@@ -82,6 +82,29 @@ class DataAssetTypes {
   static void Add(const std::string& name, const std::type_info& type, std::function<void(const std::string&)> load);
 };
 
+/// Members of a scene file besides "objects": each names a data asset that loading the scene puts
+/// in force once every object is built, before any Awake ("physicsLayers": "Physics/Layers"). A
+/// subsystem registers its member with the asset's type and what putting it in force does.
+class SceneSettings {
+ public:
+  template <class T>
+  static void Register(const std::string& member, std::function<void(const T&)> apply) {
+    Add(member, [apply = std::move(apply)](const std::string& path) -> std::function<void()> {
+      const T* asset = Content::Load<T>(path);
+      return [apply, asset] { apply(*asset); };
+    });
+  }
+  /// Reads a setting's asset (a broken one throws ContentError) and returns what puts it in force.
+  using Loader = std::function<std::function<void()>(const std::string& resourcePath)>;
+  /// The loader of a member, or nullptr when no subsystem registered it.
+  static const Loader* Find(const std::string& member);
+  /// The registered members, for messages.
+  static std::string Names();
+
+ private:
+  static void Add(const std::string& member, Loader load);
+};
+
 namespace Content {
 
 /// The assets folder of this build.

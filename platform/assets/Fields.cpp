@@ -26,6 +26,8 @@ const json* Fields::Member(const char* name) {
   return &*it;
 }
 
+bool Fields::Has(const char* name) const { return object && object->contains(name); }
+
 void Fields::Finish() {
   if (!object) return;
   for (auto it = object->begin(); it != object->end(); ++it) {

@@ -109,6 +109,8 @@ class Fields {
 
   /// Reports members that no field consumed.
   void Finish();
+  /// Whether the content being read has a member of that name (false when only listing).
+  bool Has(const char* name) const;
   bool reading() const { return object != nullptr; }
   /// Records an issue at the current field.
   void Error(std::string message);

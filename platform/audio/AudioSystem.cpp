@@ -14,7 +14,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : output(std::mo
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::DeliverInput() {
+void AudioSystem::BeginFrame() {
   float dt = Time::deltaTime();
   for (AudioSource* source : AudioSource::Live()) source->Advance(dt);
 }

@@ -16,8 +16,9 @@ class AudioSystem : public EngineSystem {
   explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
   ~AudioSystem() override;
 
-  /// Step 1: every live source moves on by the frame's scaled time; ended sounds stop.
-  void DeliverInput() override;
+  /// At the start of the frame: every live source moves on by the frame's scaled time; ended
+  /// sounds stop.
+  void BeginFrame() override;
   /// After the frame: the backend catches up with the sources.
   void EndFrame() override;
   void SceneUnloading() override;

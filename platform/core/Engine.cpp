@@ -40,6 +40,8 @@ bool Engine::Exists() { return current != nullptr; }
 
 void Engine::Frame(float realSeconds) {
   Time::BeginFrame(realSeconds > MaxFrameTime ? MaxFrameTime : realSeconds);
+  for (auto& s : systems) s->BeginFrame();
+  activeScene->RunStarts();
   for (auto& s : systems) s->DeliverInput();
   activeScene->RunStarts();
   RunPhysics();
@@ -63,10 +65,10 @@ void Engine::RunPhysics() {
   // A hair of slack so that an accumulated 0.02 made of float frame times still counts as a tick.
   while (physicsAccumulator + 1e-7 >= fixed) {
     physicsAccumulator -= fixed;
+    RoutineScheduler::Get().BeginPhysicsTick();
     activeScene->RunFixedUpdates();
     RoutineScheduler::Get().ResumePhysicsWaits();
     for (auto& s : systems) s->PhysicsStep(fixed);
-    activeScene->FlushDestroyed();
   }
 }
 

@@ -2,14 +2,17 @@
 // The engine loop. One engine runs at a time; game code reaches it through Engine::Current().
 //
 // A frame, in order:
-//   1. systems deliver queued input (pointer events to the UI);
-//   2. Start for components that have not started;
+//   1. Start for components that have not started, so a scene's first-frame code has run before
+//      any input reaches it (a touch while the app opens or right after a reload);
+//   2. systems deliver queued input (pointer events to the UI), then Start for the components
+//      that input brought to life, so they too start before their first tick;
 //   3. zero or more physics ticks until the accumulator is spent: FixedUpdate, routines waiting
 //      for a physics tick, the physics step and its trigger calls;
 //   4. Update;
 //   5. routines waiting for the next frame, for seconds or for a predicate;
 //   6. LateUpdate;
-//   7. render, removal of destroyed objects, the scene load if one was asked for, and the
+//   7. render, removal of destroyed objects (only here: what a physics tick destroys lives on
+//      through the frame's Update), the scene load if one was asked for, and the
 //      systems' end of frame (the preference store's commit).
 #include <filesystem>
 #include <functional>
@@ -26,7 +29,9 @@ namespace engine {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// Step 1 of the frame.
+  /// At the start of the frame, before step 1 (the audio clock moves on).
+  virtual void BeginFrame() {}
+  /// Step 2 of the frame.
   virtual void DeliverInput() {}
   /// Step 3, once per physics tick, after FixedUpdate and the physics-tick routines.
   virtual void PhysicsStep(float /*fixedDeltaTime*/) {}

@@ -19,9 +19,9 @@ glm::vec2 Normalized(glm::vec2 v) {
   return len > MinLength ? v / len : glm::vec2(0);
 }
 
-glm::quat LookRotation(glm::vec3 direction, glm::vec3 up) {
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up, glm::quat fallback) {
   glm::vec3 forward = Normalized(direction);
-  if (forward == glm::vec3(0)) return glm::quat(1, 0, 0, 0);
+  if (forward == glm::vec3(0)) return fallback;
   glm::vec3 right = glm::cross(up, forward);
   if (glm::length(right) < MinLength) {
     // Looking straight up or down: pick any right that is perpendicular.

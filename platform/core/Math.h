@@ -9,9 +9,11 @@ namespace engine {
 glm::vec3 Normalized(glm::vec3 v);
 glm::vec2 Normalized(glm::vec2 v);
 
-/// Rotation whose forward (+z) points along direction, with world up kept as up where possible.
-/// A zero direction gives the identity.
-glm::quat LookRotation(glm::vec3 direction, glm::vec3 up = {0, 1, 0});
+/// Rotation whose forward (+z) points along direction, with up kept as up where possible (a
+/// direction along up still gives a finite rotation facing it). A zero or near-zero direction
+/// (shorter than 0.00001) has no facing of its own and gives fallback: pass the current rotation
+/// so that standing still keeps the facing.
+glm::quat LookRotation(glm::vec3 direction, glm::vec3 up, glm::quat fallback);
 
 /// Normalised linear interpolation along the shorter arc; t is clamped to 0..1.
 glm::quat Lerp(glm::quat a, glm::quat b, float t);

@@ -27,6 +27,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Register(Component& component) {
   component.sequence = nextSequence++;
   pending.push_back(&component);
+  startsPending = true;
 }
 
 void Scene::MergePending() {
@@ -59,6 +60,7 @@ void Scene::Enliven(size_t first) {
     }
     if (c->isEnabled && !c->live && !c->destroyQueued && c->owner->activeInHierarchy()) {
       c->live = true;
+      if (!c->started) startsPending = true;
       c->OnEnable();
     }
   }
@@ -72,9 +74,11 @@ void Scene::Enliven(Component& component) {
 }
 
 void Scene::Unliven(Component& c) {
+  // A component that is not live yet may own routines too: those its Awake started before its
+  // object went inactive in the same activation.
+  c.StopAllRoutines();
   if (!c.live) return;
   c.live = false;
-  c.StopAllRoutines();
   c.OnDisable();
 }
 
@@ -145,6 +149,8 @@ void Scene::RunPhase(Hook hook, std::uint8_t bit) {
 }
 
 void Scene::RunStarts() {
+  if (!startsPending) return;
+  startsPending = false;
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {

@@ -43,6 +43,8 @@ class Scene {
   const std::vector<Transform*>& Roots() const { return rootTransforms; }
   size_t ObjectCount() const { return objects.size(); }
 
+  /// Start for every live component that has not started (a no-op when none became live since the
+  /// last call).
   void RunStarts();
   void RunUpdates();
   void RunFixedUpdates();
@@ -88,6 +90,9 @@ class Scene {
   std::vector<Transform*> rootTransforms;
   std::vector<Entry> ordered;
   std::vector<Component*> pending;
+  /// Set when a component that has not started may have become live since the last RunStarts,
+  /// so a frame's second Start pass costs nothing when input woke nothing.
+  bool startsPending = false;
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
   long long nextSequence = 0;

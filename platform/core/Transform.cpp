@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Scene.h"
@@ -62,21 +63,54 @@ std::vector<Transform*>& Transform::Siblings() const { return parentTR ? parentT
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   assert((!parent || !parent->IsChildOf(*this)) && "a transform cannot become its own descendant");
-  glm::vec3 worldPos = position();
-  glm::quat worldRot = rotation();
-  glm::vec3 worldScale = lossyScale();
+  const glm::mat4 world = localToWorld();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
   bool wasActive = owner->activeInHierarchy();
   auto& from = Siblings();
   from.erase(std::find(from.begin(), from.end(), this));
   parentTR = parent;
   Siblings().push_back(this);
-  if (keepWorld) {
-    SetPosition(worldPos);
-    SetRotation(worldRot);
-    glm::vec3 parentScale = parentTR ? parentTR->lossyScale() : glm::vec3(1);
-    localScale = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
-  }
+  if (keepWorld) KeepWorld(world, worldRot, worldScale);
   owner->scene().HierarchyActivityChanged(*owner, wasActive);
+}
+
+// The local matrix that keeps the world one is parent⁻¹ × world; it is split into position,
+// rotation and scale. Each axis's scale takes the sign of the world's scale times the parent's (a
+// mirror on either side flips it), which is also the sign of the matrix's determinant, so what is
+// left after dividing the columns by their scales is a proper rotation. Under parents scaled
+// unevenly and turned against the child no split is exact: the forward axis is kept and the
+// others are squared up to it.
+void Transform::KeepWorld(const glm::mat4& world, glm::quat worldRot, glm::vec3 worldScale) {
+  constexpr float Tiny = 1e-6f;
+  const glm::mat4 parentWorld = parentTR ? parentTR->localToWorld() : glm::mat4(1);
+  // Under a parent flattened to nothing on an axis no local pose gives the old world one.
+  if (std::abs(glm::determinant(glm::mat3(parentWorld))) < Tiny) return;
+  const glm::mat4 local = glm::inverse(parentWorld) * world;
+  const glm::vec3 parentScale = parentTR ? parentTR->lossyScale() : glm::vec3(1);
+  localPosition = glm::vec3(local[3]);
+  glm::vec3 axes[3];
+  int degenerate = 0;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 column(local[i]);
+    const float length = glm::length(column);
+    const float sign = (worldScale[i] < 0) != (parentScale[i] < 0) ? -1.0f : 1.0f;
+    localScale[i] = sign * length;
+    axes[i] = length > Tiny ? column / localScale[i] : glm::vec3(0);
+    if (length <= Tiny) ++degenerate;
+  }
+  if (degenerate > 1) {
+    // Flattened on two axes, the matrix holds no rotation: keep the one the parents imply.
+    localRotation = glm::normalize(glm::inverse(parentTR ? parentTR->rotation() : glm::quat(1, 0, 0, 0)) * worldRot);
+    return;
+  }
+  // An axis scaled to nothing is rebuilt from the other two.
+  if (axes[0] == glm::vec3(0)) axes[0] = glm::cross(axes[1], axes[2]);
+  if (axes[1] == glm::vec3(0)) axes[1] = glm::cross(axes[2], axes[0]);
+  if (axes[2] == glm::vec3(0)) axes[2] = glm::cross(axes[0], axes[1]);
+  const glm::vec3 forward = glm::normalize(axes[2]);
+  const glm::vec3 up = glm::normalize(axes[1] - glm::dot(axes[1], forward) * forward);
+  localRotation = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(up, forward), up, forward)));
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

@@ -40,7 +40,8 @@ class Transform {
 
   Transform* parent() const { return parentTR; }
   /// Moves this transform under parent (nullptr: the scene root), appended as the last child.
-  /// keepWorld keeps the world pose; otherwise the local values stay and the world pose changes.
+  /// keepWorld keeps the world pose, under mirrored parents too (a negative scale on one or more
+  /// axes); otherwise the local values stay and the world pose changes.
   void SetParent(Transform* parent, bool keepWorld = true);
   bool IsChildOf(const Transform& other) const;
 
@@ -56,6 +57,8 @@ class Transform {
  private:
   friend class Scene;
   std::vector<Transform*>& Siblings() const;
+  /// Sets the local values so that the world matrix is world again under the current parent.
+  void KeepWorld(const glm::mat4& world, glm::quat worldRot, glm::vec3 worldScale);
 
   SceneObject* owner;
   Transform* parentTR = nullptr;

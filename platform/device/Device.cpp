@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "platform/core/Screen.h"
@@ -50,20 +52,59 @@ std::string NewIdentifier() {
   throw DeviceError("the device identifier file " + file.string() + " " + what);
 }
 
-/// Writes text to file so that a crash leaves either no file or the whole text, never a part.
-void WriteWhole(const fs::path& file, const std::string& text) {
+/// Writes text to file so that a crash leaves either no file or the whole text, never a part,
+/// and an existing file is never replaced. False when the file appeared meanwhile.
+bool WriteWhole(const fs::path& file, const std::string& text) {
   fs::path partial = file;
   partial += ".partial";
-  int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail(file, std::string("could not be created (") + std::strerror(errno) + ")");
   bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   int error = errno;
   ::close(fd);
-  if (!written || ::rename(partial.c_str(), file.c_str()) != 0) {
-    if (written) error = errno;
-    ::unlink(partial.c_str());
-    Fail(file, std::string("could not be written (") + std::strerror(error) + ")");
+  // A link, unlike a rename, refuses to take the place of a file that is there.
+  bool linked = written && ::link(partial.c_str(), file.c_str()) == 0;
+  if (written && !linked) error = errno;
+  ::unlink(partial.c_str());
+  if (linked) return true;
+  if (written && error == EEXIST) return false;
+  Fail(file, std::string("could not be written (") + std::strerror(error) + ")");
+}
+
+std::string ReadIdentifier(const fs::path& file) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) Fail(file, "cannot be read (it is not a regular file)");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file, "cannot be read");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) Fail(file, "cannot be read");
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!IsIdentifier(text))
+    Fail(file, "is damaged (it must hold one identifier like 0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6b, and holds " +
+                   std::to_string(text.size()) + " characters that are not one); delete it to get a new identifier");
+  return text;
+}
+
+std::string KeptIdentifier(const fs::path& dataDir, const fs::path& file) {
+  std::error_code error;
+  if (fs::exists(file, error)) return ReadIdentifier(file);
+  if (error) Fail(file, "cannot be reached (" + error.message() + ")");
+  fs::create_directories(dataDir, error);
+  if (error) Fail(file, "could not be created (" + error.message() + ")");
+  std::string id = NewIdentifier();
+  return WriteWhole(file, id + "\n") ? id : ReadIdentifier(file);
+}
+
+/// The identifier of this run when the file cannot give one: the same for every call, and the
+/// player is told once.
+std::string IdentifierOfThisRun(const fs::path& file, const std::string& problem) {
+  static std::map<std::string, std::string> runIdentifiers;
+  auto [it, added] = runIdentifiers.try_emplace(file.string());
+  if (added) {
+    it->second = NewIdentifier();
+    std::cerr << "warning: " << problem << "; this run uses an identifier of its own, and the file is left as it is\n";
   }
+  return it->second;
 }
 
 }  // namespace
@@ -78,26 +119,12 @@ std::string Device::UniqueIdentifier() {
 
 std::string Device::UniqueIdentifierIn(const fs::path& dataDir) {
   if (dataDir.empty()) throw DeviceError("the device identifier needs a data directory, and none was given");
-  fs::path file = dataDir / IdentifierFileName;
-  std::error_code error;
-  if (!fs::exists(file, error)) {
-    if (error) Fail(file, "cannot be reached (" + error.message() + ")");
-    fs::create_directories(dataDir, error);
-    if (error) Fail(file, "could not be created (" + error.message() + ")");
-    std::string id = NewIdentifier();
-    WriteWhole(file, id + "\n");
-    return id;
+  const fs::path file = dataDir / IdentifierFileName;
+  try {
+    return KeptIdentifier(dataDir, file);
+  } catch (const DeviceError& e) {
+    return IdentifierOfThisRun(file, e.what());
   }
-  if (!fs::is_regular_file(file, error)) Fail(file, "cannot be read (it is not a regular file)");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file, "cannot be read");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) Fail(file, "cannot be read");
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!IsIdentifier(text))
-    Fail(file, "is damaged (it must hold one identifier like 0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6b, and holds " +
-                   std::to_string(text.size()) + " characters that are not one); delete it to get a new identifier");
-  return text;
 }
 
 int Device::ScreenWidth() { return Screen::width(); }

@@ -15,8 +15,9 @@ class Device {
   /// The identifier of this installation, kept in the running engine's data directory.
   static std::string UniqueIdentifier();
   /// The identifier kept in dataDir: generated once (random, in the form of a UUID) when the file
-  /// is absent, the same text on every later call. An unreadable or damaged file throws
-  /// DeviceError naming it; it is never replaced behind the player's back.
+  /// is absent, the same text on every later call. When the file cannot be read, is damaged or
+  /// cannot be written, one warning names it and the run uses an identifier of its own; the file
+  /// is never replaced behind the player's back. Throws DeviceError only for an empty dataDir.
   static std::string UniqueIdentifierIn(const std::filesystem::path& dataDir);
   /// Width of the presented frame in pixels.
   static int ScreenWidth();

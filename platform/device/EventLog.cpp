@@ -1,6 +1,6 @@
 #include "platform/device/EventLog.h"
 
-#include "platform/device/DeviceError.h"
+#include <iostream>
 
 namespace engine {
 
@@ -11,11 +11,19 @@ void EventLog::Append(const nlohmann::ordered_json& event) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     out.open(path, std::ios::app | std::ios::binary);
-    if (!out) throw DeviceError("the event log " + path.string() + " cannot be opened for writing");
+    if (!out) return Warn("cannot be opened for writing");
   }
   out << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   out.flush();
-  if (!out) throw DeviceError("the event log " + path.string() + " could not be written");
+  if (!out) Warn("could not be written");
+}
+
+void EventLog::Warn(const std::string& problem) {
+  // Opened again at the next line.
+  out.close();
+  out.clear();
+  if (!warned) std::cerr << "warning: the event log " << path.string() << " " << problem << "; the game goes on without it\n";
+  warned = true;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ namespace {
 
 struct Form {
   const char* name;
+  const char* what;  // how messages speak of it: a setting's name is never quoted
   std::size_t length;
   bool (*allowed)(char);
   const char* description;
@@ -27,8 +28,9 @@ bool UrlSafeBase64(char c) {
 bool LowercaseOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 const Form Forms[] = {
-    {Settings::AdMediationSdkKeyName, 86, UrlSafeBase64, "86 characters of A-Z, a-z, 0-9, '-' and '_'"},
-    {Settings::AttributionAppTokenName, 12, LowercaseOrDigit, "12 characters of a-z and 0-9"},
+    {Settings::AdMediationSdkKeyName, "the ad mediation SDK key", 86, UrlSafeBase64,
+     "86 characters of A-Z, a-z, 0-9, '-' and '_'"},
+    {Settings::AttributionAppTokenName, "the attribution app token", 12, LowercaseOrDigit, "12 characters of a-z and 0-9"},
 };
 
 /// Why value does not have the form, or empty when it does. Says where, never what.
@@ -37,6 +39,16 @@ std::string Mismatch(const Form& form, const std::string& value) {
   for (std::size_t i = 0; i < value.size(); ++i)
     if (!form.allowed(value[i])) return "character " + std::to_string(i + 1) + " is not allowed";
   return {};
+}
+
+std::string Ordinal(std::size_t number) {
+  std::string suffix = "th";
+  if (number % 100 < 11 || number % 100 > 13) {
+    if (number % 10 == 1) suffix = "st";
+    if (number % 10 == 2) suffix = "nd";
+    if (number % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(number) + suffix;
 }
 
 std::pair<int, int> LineAndColumn(const std::string& text, std::size_t byte) {
@@ -67,11 +79,10 @@ Settings Settings::Load(const fs::path& defaultsFile, const fs::path& overridesF
   if (!overridesFile.empty() && fs::exists(overridesFile, error)) settings.Read(overridesFile, false);
   for (const Form& form : Forms) {
     auto it = settings.values.find(form.name);
-    if (it == settings.values.end())
-      throw DeviceError("the settings file " + defaultsFile.string() + " lacks the setting \"" + form.name + "\"");
+    if (it == settings.values.end()) throw DeviceError("the settings file " + defaultsFile.string() + " lacks " + form.what);
     std::string why = Mismatch(form, it->second);
     if (!why.empty())
-      throw DeviceError("the setting \"" + std::string(form.name) + "\" in " + settings.sources[form.name].string() +
+      throw DeviceError(std::string(form.what) + " in the settings file " + settings.sources[form.name].string() +
                         " is not valid: it must be " + form.description + ", and " + why);
   }
   return settings;
@@ -79,25 +90,28 @@ Settings Settings::Load(const fs::path& defaultsFile, const fs::path& overridesF
 
 void Settings::Read(const fs::path& file, bool defaults) {
   const std::string where = "the settings file " + file.string();
+  std::error_code error;
+  if (fs::is_directory(file, error)) throw DeviceError(where + " cannot be read (it is a folder)");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DeviceError(where + " cannot be read");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  nlohmann::json root;
+  nlohmann::ordered_json root;
   try {
-    root = nlohmann::json::parse(text);
+    root = nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's own message quotes the text it read, which may be a secret: give the place only.
     auto [line, column] = LineAndColumn(text, e.byte);
     throw DeviceError(where + " is not valid JSON (at line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
   }
   if (!root.is_object()) throw DeviceError(where + " must hold one JSON object of texts");
+  // A name is never quoted either: a key pasted in the wrong place becomes a name.
+  std::size_t position = 0;
   for (const auto& [name, value] : root.items()) {
-    if (!defaults && !values.count(name)) {
-      std::string known;
-      for (const auto& entry : values) known += (known.empty() ? "" : ", ") + entry.first;
-      throw DeviceError(where + " names an unknown setting \"" + name + "\" (known: " + known + ")");
-    }
-    if (!value.is_string()) throw DeviceError(where + ": the setting \"" + name + "\" must be a text");
+    ++position;
+    if (!defaults && !values.count(name))
+      throw DeviceError(where + " has an unknown name for its " + Ordinal(position) + " setting (in the order of the file)");
+    if (!value.is_string())
+      throw DeviceError(where + ": its " + Ordinal(position) + " setting (in the order of the file) must be a text");
     values[name] = value.get<std::string>();
     sources[name] = file;
   }
@@ -111,7 +125,7 @@ const Settings& Settings::Current() {
 
 const std::string& Settings::Text(const std::string& name) const {
   auto it = values.find(name);
-  if (it == values.end()) throw DeviceError("there is no setting \"" + name + "\"");
+  if (it == values.end()) throw DeviceError("the settings have no such setting");
   return it->second;
 }
 

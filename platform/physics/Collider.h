@@ -4,9 +4,10 @@
 // A collider belongs to the nearest live Rigidbody on its object or above it and moves with that
 // body; without one it is static and follows its object's transform (moving the object moves it
 // at the next physics step). The object's lossy scale when the collider is enabled scales the
-// volume. The object's layer decides what the collider touches (see Physics); a solid collider of
-// a body touches on the body's layer. Enabling and changes of shape take effect at the next
-// physics step; disabling takes effect at once.
+// volume. The collider's own object's layer decides what it touches (see Physics), on a body's
+// object or below it, solid or trigger. A collider on an object below its body's that moves
+// relative to the body is followed at the next physics step. Enabling and changes of shape take
+// effect at the next physics step; disabling takes effect at once.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"

@@ -3,7 +3,8 @@
 //
 // The layer matrix says for each pair of layers (0-31) whether their colliders touch: solid
 // contacts and trigger overlaps alike. It is static state that outlives scene loads; a new engine
-// starts with every pair touching. A pair of colliders whose layers stop touching is dropped
+// starts with every pair touching, and a scene that names an authored matrix puts it in force
+// when it loads (see PhysicsLayers). A pair of colliders whose layers stop touching is dropped
 // without an exit call (and bodies stop pushing each other at once); one whose layers start
 // touching again reports its enter at the next physics step.
 #include <cstdint>

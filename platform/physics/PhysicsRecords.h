@@ -34,6 +34,8 @@ struct Pose {
 
 /// The world pose of t.
 Pose WorldPose(const Transform& t);
+/// The pose of t relative to top, an object above it (composed from the local values between).
+Pose PoseBelow(const Transform& t, const Transform& top);
 
 inline btVector3 ToBullet(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBullet(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -47,6 +49,9 @@ enum ProxyBits : int {
   LayerBits = 31,
   /// A dynamic body: pairs with everything its layer touches.
   DynamicBit = 1 << 6,
+  /// A body whose solid colliders sit on more than one layer: the low bits hold its first
+  /// collider's layer, and its BodyRecord (the object's user pointer) all of them.
+  MixedBit = 1 << 7,
   /// A body without solid colliders: pairs with nothing.
   NoShapeBit = 1 << 8,
 };
@@ -88,6 +93,9 @@ struct ColliderRecord {
   /// The volume's frame in its body object's unscaled frame (followers, body shapes) or in its own
   /// object's unscaled frame (static colliders).
   btTransform frame = btTransform::getIdentity();
+  /// For a collider on an object below its body's: that object's pose relative to the body's
+  /// object when frame was made, so that moving it relative to the body is seen.
+  Pose below;
 };
 
 struct BodyRecord {
@@ -104,7 +112,14 @@ struct BodyRecord {
   /// Triggers carried along (the trigger pass places them).
   std::vector<ColliderRecord*> followers;
   std::uint32_t serial = 0;
+  /// The layer its Bullet object touches on: its first solid collider's (each solid collider
+  /// touches on its own object's layer), and every layer its solid colliders sit on, one bit each.
   int layer = 0;
+  std::uint32_t layers = 0;
+  /// Its solid colliders sit on more than one layer (see MixedBit).
+  bool mixed = false;
+  /// Some of its colliders are on objects below its own; the step checks whether they moved.
+  bool carriesChildren = false;
   /// The drag and step length the Bullet damping was computed for.
   float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
   bool inWorld = false;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -178,11 +179,19 @@ void PhysicsWorld::Impl::ProcessPending() {
   UpdateJoints();
 }
 
+void PhysicsWorld::Impl::TakeLayers(BodyRecord& r) {
+  r.layers = 0;
+  for (ColliderRecord* shape : r.shapes) {
+    shape->layer = shape->holder->layer;
+    r.layers |= 1u << (shape->layer & LayerBits);
+  }
+  r.layer = r.shapes.empty() ? r.holder->layer : r.shapes.front()->layer;
+  r.mixed = std::popcount(r.layers) > 1;
+}
+
 void PhysicsWorld::Impl::Relayer(BodyRecord& r) {
-  // The body's shapes touch on the body's layer.
   RemoveFromWorld(r);
-  r.layer = r.component->sceneObject().layer;
-  for (ColliderRecord* shape : r.shapes) shape->layer = r.layer;
+  TakeLayers(r);
   AddToWorld(r);
 }
 
@@ -202,11 +211,47 @@ const btTransform& PhysicsWorld::Impl::Follow(ColliderRecord& r) {
   return r.follow;
 }
 
+void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
+  const Transform& top = r.holder->transform;
+  bool moved = false;
+  auto follow = [&](ColliderRecord& c) {
+    if (c.holder == r.holder) return false;
+    Pose below = PoseBelow(c.holder->transform, top);
+    if (below == c.below) return false;
+    c.below = below;
+    c.frame = FrameOnBody(*c.component, WorldPose(c.holder->transform), WorldPose(top));
+    // Build numbers count from 1: the frame in the body's Bullet frame is made again.
+    c.followBuild = 0;
+    return true;
+  };
+  for (size_t i = 0; i < r.shapes.size(); ++i) {
+    ColliderRecord& shape = *r.shapes[i];
+    if (!follow(shape)) continue;
+    moved = true;
+    if (r.compound) {
+      r.compound->updateChildTransform(static_cast<int>(i), shape.frame);
+    } else {
+      // The body's frame sits at its single collider's centre: it moves with the collider, and
+      // everything placed in that frame is placed again.
+      r.offset = shape.frame;
+      ++r.build;
+      btTransform frame = Frame(r.synced) * r.offset;
+      r.body->setWorldTransform(frame);
+      r.body->setInterpolationWorldTransform(frame);
+    }
+  }
+  for (ColliderRecord* trigger : r.followers) follow(*trigger);
+  if (moved) {
+    world.updateSingleAabb(&*r.body);
+    r.body->activate(true);
+  }
+}
+
 void PhysicsWorld::Impl::RefreshLayers() {
   // Re-adding an object drops its cached pairs (and their manifolds, so ignored bodies stop
   // pushing at once) and pairs it anew through the layer filter.
   for (BodyRecord* r : bodies)
-    if (r->inWorld && OnLayers(r->layer, changedLayers)) Relayer(*r);
+    if (r->inWorld && (r->layers & changedLayers)) Relayer(*r);
   for (ColliderRecord* r : statics)
     if (r->object && OnLayers(r->layer, changedLayers)) Relayer(*r);
   changedLayers = 0;
@@ -218,7 +263,7 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
-    if (r->holder->layer != r->layer) Relayer(*r);
+    if (r->carriesChildren) FollowChildren(*r);
     Pose pose = WorldPose(r->holder->transform);
     if (!(pose == r->synced)) {
       // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
@@ -239,7 +284,16 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     }
     // While the body's data is at hand: its volumes where the simulation will start from.
     const btTransform& at = body.getWorldTransform();
-    for (ColliderRecord* shape : r->shapes) triggerPass.Add(*shape, r->serial, at * Follow(*shape), triggers);
+    // Each collider touches on its own object's layer; a solid one's change re-adds the body.
+    bool relayer = false;
+    for (ColliderRecord* shape : r->shapes) {
+      if (int layer = shape->holder->layer; layer != shape->layer) {
+        shape->layer = layer;
+        relayer = true;
+      }
+      triggerPass.Add(*shape, r->serial, at * Follow(*shape), triggers);
+    }
+    if (relayer) Relayer(*r);
     for (ColliderRecord* trigger : r->followers) {
       trigger->layer = trigger->holder->layer;
       triggerPass.Add(*trigger, r->serial, at * Follow(*trigger), triggers);
@@ -290,10 +344,20 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask) : ClosestRayResultCallback(from, to), mask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     int group = proxy->m_collisionFilterGroup;
-    return !(group & NoShapeBit) && OnLayers(group, mask);
+    if (group & NoShapeBit) return false;
+    if (!(group & MixedBit)) return OnLayers(group, mask);
+    return static_cast<const BodyRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer())
+               ->layers &
+           mask;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    // A body of colliders on several layers is hit only by those on the ray's layers.
+    if (result.m_collisionObject->getBroadphaseHandle()->m_collisionFilterGroup & MixedBit) {
+      const ColliderRecord* c = SideCollider(result.m_collisionObject, index);
+      if (!c || !OnLayers(c->layer, mask)) return m_closestHitFraction;
+    }
+    child = index;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
   std::uint32_t mask;

@@ -29,20 +29,78 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 int Group(const ColliderRecord& r) { return r.layer & LayerBits; }
 
 int Group(const BodyRecord& r) {
-  return (r.layer & LayerBits) | (r.component->isKinematic() ? 0 : DynamicBit) | (r.shapes.empty() ? NoShapeBit : 0);
+  return (r.layer & LayerBits) | (r.mixed ? MixedBit : 0) | (r.component->isKinematic() ? 0 : DynamicBit) |
+         (r.shapes.empty() ? NoShapeBit : 0);
 }
+
+namespace {
+/// The layers a proxy's colliders sit on, one bit each.
+std::uint32_t LayersOf(const btBroadphaseProxy* proxy) {
+  int group = proxy->m_collisionFilterGroup;
+  if (!(group & MixedBit)) return 1u << (group & LayerBits);
+  return static_cast<const BodyRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer())->layers;
+}
+
+/// Every layer that one of layers touches.
+std::uint32_t TouchedBy(std::uint32_t layers) {
+  std::uint32_t touched = 0;
+  for (int layer = 0; layers; ++layer, layers >>= 1)
+    if (layers & 1u) touched |= Physics::LayerCollisionMask(layer);
+  return touched;
+}
+
+bool Touch(const ColliderRecord* a, const ColliderRecord* b) {
+  return a && b && (Physics::LayerCollisionMask(a->layer) & (1u << (b->layer & LayerBits)));
+}
+}  // namespace
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
   if ((either & NoShapeBit) || !(either & DynamicBit)) return false;
+  if (either & MixedBit) return TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1);
   return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
+}
+
+void LayeredWorld::performDiscreteCollisionDetection() {
+  btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+  if (!mixedBodies) return;
+  // A point's indices are the compound children of the manifold's two objects (-1 for an object
+  // of one collider), so each point knows its two colliders.
+  btDispatcher& dispatcher = *getDispatcher();
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* a = m.getBody0();
+    const btCollisionObject* b = m.getBody1();
+    if (!((a->getBroadphaseHandle()->m_collisionFilterGroup | b->getBroadphaseHandle()->m_collisionFilterGroup) & MixedBit))
+      continue;
+    for (int p = m.getNumContacts() - 1; p >= 0; --p) {
+      const btManifoldPoint& point = m.getContactPoint(p);
+      if (!Touch(SideCollider(a, point.m_index0), SideCollider(b, point.m_index1))) m.removeContactPoint(p);
+    }
+  }
 }
 
 Pose WorldPose(const Transform& t) {
   if (!t.parent()) return {t.localPosition, t.localRotation, t.localScale};
   Pose up = WorldPose(*t.parent());
   return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
+}
+
+Pose PoseBelow(const Transform& t, const Transform& top) {
+  const Transform* parent = t.parent();
+  if (&t == &top) return {};
+  if (!parent) return {t.localPosition, t.localRotation, t.localScale};
+  Pose up = PoseBelow(*parent, top);
+  return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
+}
+
+btTransform FrameOnBody(const Collider& c, const Pose& self, const Pose& owner) {
+  btVector3 centre = ToBullet(c.center() * self.scale);
+  glm::quat inverse = glm::inverse(owner.rotation);
+  btQuaternion rotation = ToBullet(glm::normalize(inverse * self.rotation));
+  btVector3 position = ToBullet(inverse * (self.position - owner.position));
+  return btTransform(rotation, position + quatRotate(rotation, centre));
 }
 
 PhysicsWorld::Impl::Impl() {
@@ -133,6 +191,7 @@ void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
   r.shapes.clear();
   r.followers.clear();
   r.inWorld = false;
+  r.mixed = r.carriesChildren = false;
   freeBodies.push_back(&r);
 }
 
@@ -165,12 +224,14 @@ void PhysicsWorld::Impl::RemoveStatic(ColliderRecord& r) {
 void PhysicsWorld::Impl::AddToWorld(BodyRecord& r) {
   world.addRigidBody(&*r.body, Group(r), static_cast<int>(r.serial));
   r.inWorld = true;
+  world.mixedBodies += r.mixed;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
   if (!r.inWorld) return;
   world.removeRigidBody(&*r.body);
   r.inWorld = false;
+  world.mixedBodies -= r.mixed;
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
@@ -203,15 +264,13 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   r.trigger = c.isTrigger();
   r.body = body;
   r.shape = Share(c.BuildShape(self.scale));
-  btVector3 centre = ToBullet(c.center() * self.scale);
   if (body) {
-    Pose owner = WorldPose(body->component->transform());
-    glm::quat inverse = glm::inverse(owner.rotation);
-    btQuaternion rotation = ToBullet(glm::normalize(inverse * self.rotation));
-    btVector3 position = ToBullet(inverse * (self.position - owner.position));
-    r.frame = btTransform(rotation, position + quatRotate(rotation, centre));
+    const Transform& top = body->component->transform();
+    r.frame = FrameOnBody(c, self, WorldPose(top));
+    r.below = PoseBelow(object.transform, top);
+    if (&object.transform != &top) body->carriesChildren = true;
   } else {
-    r.frame = btTransform(btQuaternion::getIdentity(), centre);
+    r.frame = btTransform(btQuaternion::getIdentity(), ToBullet(c.center() * self.scale));
   }
   // Body builds count from 1: the frame in the body's Bullet frame is made at the next step.
   r.followBuild = 0;
@@ -304,8 +363,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
 
   SceneObject& object = rb.sceneObject();
   r.holder = &object;
-  r.layer = object.layer;
-  for (ColliderRecord* s : r.shapes) s->layer = r.layer;
+  TakeLayers(r);
   r.depth = 0;
   for (const Transform* t = object.transform.parent(); t; t = t->parent()) ++r.depth;
   r.synced = WorldPose(object.transform);

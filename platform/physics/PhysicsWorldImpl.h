@@ -21,6 +21,20 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// Bullet's world, with the contact points between colliders whose layers do not touch taken out
+/// before the solver sees them. Only a body with solid colliders on several layers (a compound of
+/// MixedBit) makes such points: every other pair is kept or dropped whole by the LayerFilter.
+struct LayeredWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void performDiscreteCollisionDetection() override;
+  /// Mixed bodies in the world; none, and the contacts are not looked at.
+  int mixedBodies = 0;
+};
+
+/// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
+/// the collider's object and the body's.
+btTransform FrameOnBody(const Collider& collider, const Pose& self, const Pose& owner);
+
 /// The broadphase filter group of a static collider's object.
 int Group(const ColliderRecord& record);
 /// The broadphase filter group of a body.
@@ -34,7 +48,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LayeredWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
   TriggerPass triggerPass;
   TriggerTracker triggers;
@@ -92,8 +106,13 @@ struct PhysicsWorld::Impl {
   /// and it is paired anew through the layer filter.
   void Relayer(BodyRecord& record);
   void Relayer(ColliderRecord& record);
+  /// Takes the layers of a body's solid colliders from their objects.
+  void TakeLayers(BodyRecord& record);
   /// A collider's frame in its body's Bullet frame.
   const btTransform& Follow(ColliderRecord& record);
+  /// Makes the frames of the body's colliders on objects below its own that moved relative to it
+  /// since their frames were made anew, and moves their volumes in Bullet.
+  void FollowChildren(BodyRecord& record);
 
   /// Step stages, in order.
   void ProcessPending();

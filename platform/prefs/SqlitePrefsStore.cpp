@@ -1,8 +1,13 @@
 #include "platform/prefs/SqlitePrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -20,6 +25,12 @@ constexpr const char* CreateTable =
 constexpr const char* UpsertRow =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* DeleteRow = "DELETE FROM prefs WHERE key = ?1";
+// How long a statement waits for another connection's lock before it gives up.
+constexpr int BusyTimeoutMs = 200;
+// The name a new save is made under before it is renamed into place.
+constexpr const char* ScratchSuffix = ".creating";
+// Any read makes SQLite roll back a hot journal first (on a connection that can write).
+constexpr const char* FirstRead = "SELECT count(*) FROM sqlite_schema";
 
 struct CloseConnection {
   void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
@@ -36,14 +47,39 @@ std::string Text(sqlite3_stmt* statement, int column) {
   return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
+fs::path WithSuffix(const fs::path& file, const char* suffix) {
+  fs::path result = file;
+  result += suffix;
+  return result;
+}
+
+bool HasBytes(const fs::path& file) {
+  std::error_code error;
+  return fs::is_regular_file(file, error) && fs::file_size(file, error) > 0 && !error;
+}
+
+/// A fresh folder under the system's temporary folder, removed with its contents when it goes.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zf-save-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!folder.empty()) fs::remove_all(folder, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  fs::path folder;
+};
+
 }  // namespace
 
 fs::path SqlitePrefsStore::FileIn(const fs::path& dataDir) { return dataDir / FileName; }
 
 void SqlitePrefsStore::RemoveFiles(const fs::path& file) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    fs::path target = file;
-    target += suffix;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::path target = WithSuffix(file, suffix);
     std::error_code error;
     fs::remove(target, error);
     if (error) throw PrefsError("the save file " + target.string() + " could not be deleted (" + error.message() + ")");
@@ -52,35 +88,19 @@ void SqlitePrefsStore::RemoveFiles(const fs::path& file) {
 
 SqlitePrefsStore::SqlitePrefsStore(fs::path file) : path(std::move(file)) {
   CreateFolder();
-  std::error_code error;
-  fs::file_status status = fs::status(path, error);
-  if (fs::exists(status)) {
-    if (!fs::is_regular_file(status))
-      throw PrefsError("the save file " + path.string() + " cannot be opened (it is not a regular file)");
-    // Reading a file in write-ahead-log mode makes SQLite create its log files; a file that fails
-    // the checks is left exactly as it was found, without them.
-    std::vector<fs::path> created;
-    for (const char* suffix : {"-wal", "-shm"}) {
-      fs::path side = path;
-      side += suffix;
-      if (!fs::exists(side, error)) created.push_back(side);
-    }
-    try {
-      Validate();
-    } catch (const PrefsError&) {
-      for (const auto& side : created) fs::remove(side, error);
-      throw;
-    }
-  }
+  // Without a save yet the file is made at the first commit.
+  if (!Examine(true)) return;
   try {
     OpenForWriting();
   } catch (const PrefsError&) {
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(remove);
-    sqlite3_close_v2(db);
+    CloseConnection();
     throw;
   }
 }
+
+SqlitePrefsStore::SqlitePrefsStore(fs::path file, InspectOnly) : path(std::move(file)) { Examine(false); }
+
+void SqlitePrefsStore::Inspect(const fs::path& file) { SqlitePrefsStore(file, InspectOnly{}); }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
   try {
@@ -95,6 +115,14 @@ SqlitePrefsStore::~SqlitePrefsStore() {
     std::cerr << "the save file " << path.string() << " did not close cleanly (" << sqlite3_errmsg(db) << ")\n";
 }
 
+void SqlitePrefsStore::CloseConnection() {
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(remove);
+  sqlite3_close_v2(db);
+  upsert = remove = nullptr;
+  db = nullptr;
+}
+
 void SqlitePrefsStore::Check(sqlite3* connection, int resultCode, const char* doing) const {
   if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) return;
   std::string reason = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
@@ -106,6 +134,8 @@ void SqlitePrefsStore::Check(sqlite3* connection, int resultCode, const char* do
     case SQLITE_PERM:
     case SQLITE_AUTH:
       throw PrefsError("the save file " + path.string() + " cannot be opened (" + reason + ")");
+    case SQLITE_READONLY:
+      throw PrefsError("the save file " + path.string() + " cannot be written (" + reason + "); it was left as it is");
     default:
       throw PrefsError("the save file " + path.string() + " failed while " + doing + " (" + reason + ")");
   }
@@ -129,11 +159,97 @@ void SqlitePrefsStore::CreateFolder() const {
                      ")");
 }
 
-void SqlitePrefsStore::Validate() {
+bool SqlitePrefsStore::Examine(bool recover) {
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    throw PrefsError("the save file " + path.string() + " cannot be opened (" + error.message() + ")");
+  if (!fs::exists(status)) return false;
+  if (!fs::is_regular_file(status))
+    throw PrefsError("the save file " + path.string() + " cannot be opened (it is not a regular file)");
+  const fs::path journal = WithSuffix(path, "-journal");
+  if (!HasBytes(path)) {
+    // A first run of an older build killed while it made the file leaves it empty beside its
+    // journal: nothing was ever saved. Any other empty save lost what it held.
+    if (fs::exists(journal, error)) {
+      if (recover) RemoveFiles(path);
+      return false;
+    }
+    if (!HasBytes(WithSuffix(path, "-wal"))) Damaged("it is empty");
+  }
+  CheckWritable();
+  if (HasBytes(journal)) {
+    RecoverCopy(journal);
+    if (!recover) return true;
+    Recover(path);
+    values = MemoryPrefsStore();
+    if (!HasBytes(path)) {
+      // The rolled-back transaction was the one that made the file.
+      RemoveFiles(path);
+      return false;
+    }
+  }
+  Validate(path);
+  return true;
+}
+
+void SqlitePrefsStore::CheckWritable() const {
+  if (::access(path.c_str(), W_OK) != 0)
+    throw PrefsError("the save file " + path.string() + " cannot be written (" + std::strerror(errno) +
+                     "); it was left as it is");
+  // Its logs are made beside it.
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw PrefsError("the save file " + path.string() + " cannot be written (its folder " + folder.string() + ": " +
+                     std::strerror(errno) + "); it was left as it is");
+}
+
+void SqlitePrefsStore::RecoverCopy(const fs::path& journal) {
+  ScratchFolder scratch;
+  if (scratch.folder.empty())
+    throw PrefsError("the save file " + path.string() + " cannot be checked (no temporary folder: " + std::strerror(errno) + ")");
+  const fs::path copy = scratch.folder / FileName;
+  std::error_code error;
+  fs::copy_file(path, copy, error);
+  if (!error) fs::copy_file(journal, WithSuffix(copy, "-journal"), error);
+  if (error)
+    throw PrefsError("the save file " + path.string() + " cannot be checked (copying it failed: " + error.message() + ")");
+  Recover(copy);
+  // A copy that comes back empty is a file whose making was rolled back; Examine sees the same.
+  if (HasBytes(copy)) Validate(copy);
+}
+
+void SqlitePrefsStore::Recover(const fs::path& file) const {
   sqlite3* raw = nullptr;
-  int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Connection connection(raw);
+  Check(raw, opened, "recovering it");
+  sqlite3_busy_timeout(raw, BusyTimeoutMs);
+  Exec(raw, FirstRead, "recovering it");
+}
+
+void SqlitePrefsStore::Validate(const fs::path& file) {
+  // Reading a file in write-ahead-log mode makes SQLite create its log files; they are removed
+  // again, so that a check leaves the folder as it found it.
+  std::vector<fs::path> created;
+  std::error_code error;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path side = WithSuffix(file, suffix);
+    if (!fs::exists(side, error)) created.push_back(side);
+  }
+  struct RemoveCreated {
+    ~RemoveCreated() {
+      std::error_code ignored;
+      for (const auto& side : sides) fs::remove(side, ignored);
+    }
+    const std::vector<fs::path>& sides;
+  } cleanUp{created};
+
+  sqlite3* raw = nullptr;
+  int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   Connection connection(raw);
   Check(raw, opened, "opening it to read");
+  sqlite3_busy_timeout(raw, BusyTimeoutMs);
 
   sqlite3_stmt* rawStatement = nullptr;
   Check(raw, sqlite3_prepare_v2(raw, "PRAGMA integrity_check(1)", -1, &rawStatement, nullptr), "checking it");
@@ -206,9 +322,42 @@ void SqlitePrefsStore::LoadValues(sqlite3* connection) {
   Check(connection, stepped, "reading it");
 }
 
+void SqlitePrefsStore::CreateFile() const {
+  const fs::path scratch = WithSuffix(path, ScratchSuffix);
+  // What a killed process left under the scratch name never became a save.
+  RemoveFiles(scratch);
+  {
+    sqlite3* raw = nullptr;
+    int opened = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection connection(raw);
+    Check(raw, opened, "creating it");
+    Exec(raw, "PRAGMA journal_mode=WAL", "creating it");
+    Exec(raw, CreateTable, "creating it");
+    // Closing checkpoints the table into the file with a sync and removes the log.
+    sqlite3* closing = connection.release();
+    if (sqlite3_close(closing) != SQLITE_OK) {
+      std::string reason = sqlite3_errmsg(closing);
+      sqlite3_close_v2(closing);
+      throw PrefsError("the save file " + path.string() + " could not be created (" + reason + ")");
+    }
+  }
+  if (::rename(scratch.c_str(), path.c_str()) != 0)
+    throw PrefsError("the save file " + path.string() + " could not be created (" + std::strerror(errno) + ")");
+  // The rename itself lasts only once the folder is synced.
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 void SqlitePrefsStore::OpenForWriting() {
-  int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   Check(db, opened, "opening it to write");
+  if (sqlite3_db_readonly(db, "main") == 1)
+    throw PrefsError("the save file " + path.string() + " cannot be written (it is read-only); it was left as it is");
+  sqlite3_busy_timeout(db, BusyTimeoutMs);
   sqlite3_commit_hook(db, CountCommit, this);
 
   sqlite3_stmt* raw = nullptr;
@@ -269,15 +418,36 @@ void SqlitePrefsStore::Commit() {
 
 void SqlitePrefsStore::Save() {
   if (!pending.empty()) WriteQueue("saving");
+  // Nothing was ever written: there is no file to sync.
+  if (!db) return;
+  // A passive checkpoint copies what no reader still needs and never waits for one; a reader's
+  // older view keeps the rest in the log, which is then synced where it is.
   sqlite3_stmt* raw = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(FULL)", -1, &raw, nullptr), "saving");
+  Check(db, sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(PASSIVE)", -1, &raw, nullptr), "saving");
   Statement checkpoint(raw);
   Check(db, sqlite3_step(raw), "saving");
-  if (sqlite3_column_int(raw, 0) != 0)
-    throw PrefsError("the save file " + path.string() + " could not be saved (another connection is using it)");
+  const bool complete = sqlite3_column_int(raw, 0) == 0 && sqlite3_column_int(raw, 2) >= sqlite3_column_int(raw, 1);
+  checkpoint.reset();
+  if (!complete) SyncLog();
+}
+
+void SqlitePrefsStore::SyncLog() {
+  sqlite3_file* log = nullptr;
+  Check(db, sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log), "saving");
+  if (!log || !log->pMethods) throw PrefsError("the save file " + path.string() + " could not be saved (its log is not open)");
+  Check(db, log->pMethods->xSync(log, SQLITE_SYNC_NORMAL), "saving");
 }
 
 void SqlitePrefsStore::WriteQueue(const char* doing) {
+  if (!db) {
+    CreateFile();
+    try {
+      OpenForWriting();
+    } catch (const PrefsError&) {
+      CloseConnection();
+      throw;
+    }
+  }
   Exec(db, "BEGIN IMMEDIATE", doing);
   try {
     for (const auto& [key, value] : pending) {

@@ -9,7 +9,13 @@
 //
 // Opening never changes an existing file that is not sound: it is validated over a read-only
 // connection first (integrity check, table layout, value kinds), and only a sound file is opened
-// for writing. A missing file is the first run and is created.
+// for writing. A file left with a hot rollback journal (a process killed inside a transaction) is
+// first recovered and validated on a copy in a temporary folder; only when the copy is sound is
+// the real file recovered, so a damaged file and its journal stay byte for byte as they were.
+//
+// A missing file is the first run. The file is made at the first commit, complete, under a
+// scratch name and then renamed into place, so a process killed at any moment leaves either no
+// save or a sound one, never an empty or half-made file. An empty file is therefore damage.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -29,11 +35,17 @@ class SqlitePrefsStore : public PrefsStore {
   static constexpr const char* FileName = "prefs.sqlite";
   /// Where the save file of a data directory lives.
   static std::filesystem::path FileIn(const std::filesystem::path& dataDir);
+  /// The file names that belong to a save beside the file itself (its logs and journal).
+  static constexpr const char* SideSuffixes[] = {"-wal", "-shm", "-journal"};
   /// Deletes the save file and its log files, for a fresh start; missing files are fine.
   static void RemoveFiles(const std::filesystem::path& file);
+  /// Checks that the save at file can be opened and written, changing nothing on disk (a save
+  /// that needs recovery is recovered on a copy). Throws PrefsError naming the file otherwise.
+  static void Inspect(const std::filesystem::path& file);
 
-  /// Opens the store at file, creating the file and its folder when missing. Throws PrefsError
-  /// naming the file when it cannot be opened or is damaged; the file is then left as it is.
+  /// Opens the store at file, creating its folder when missing (the file itself comes with the
+  /// first commit). Recovers a file a killed process left mid-transaction. Throws PrefsError
+  /// naming the file when it cannot be opened or written or is damaged; it is then left as it is.
   explicit SqlitePrefsStore(std::filesystem::path file);
   /// Commits what is pending; a failure then goes to stderr, as a destructor cannot throw.
   ~SqlitePrefsStore() override;
@@ -48,7 +60,8 @@ class SqlitePrefsStore : public PrefsStore {
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
-  /// Commits what is pending, then checkpoints the log into the file with a full sync.
+  /// Commits what is pending and syncs it to permanent storage: the log is checkpointed into the
+  /// file, and whatever another connection's read keeps in the log is synced there.
   void Save() override;
   /// Writes the queued changes in one transaction; does nothing when nothing is queued. Throws
   /// PrefsError on a write failure and keeps the queue, so the next commit tries again.
@@ -63,15 +76,26 @@ class SqlitePrefsStore : public PrefsStore {
 
  private:
   using Value = MemoryPrefsStore::Value;
+  struct InspectOnly {};
+  SqlitePrefsStore(std::filesystem::path file, InspectOnly);
 
   /// The one place a SQLite result code is checked; throws PrefsError naming the file.
   void Check(sqlite3* connection, int resultCode, const char* doing) const;
   [[noreturn]] void Damaged(const std::string& reason) const;
   void Exec(sqlite3* connection, const char* sql, const char* doing) const;
   void CreateFolder() const;
-  void Validate();
+  /// Validates an existing file (recovering it first when recover is set, else a copy of it);
+  /// false when there is no save yet.
+  bool Examine(bool recover);
+  void CheckWritable() const;
+  void RecoverCopy(const std::filesystem::path& journal);
+  void Recover(const std::filesystem::path& file) const;
+  void Validate(const std::filesystem::path& file);
   void LoadValues(sqlite3* connection);
+  void CreateFile() const;
   void OpenForWriting();
+  void CloseConnection();
+  void SyncLog();
   void Queue(const std::string& key, std::optional<Value> value);
   void WriteQueue(const char* doing);
   static int CountCommit(void* store);

@@ -28,6 +28,11 @@ glm::vec2 VirtualFinger::Direction() const {
 }
 
 void VirtualFinger::Update(int screenWidth, int screenHeight, int pointerId) {
+  // The UI let go of the press (the scene was replaced): nothing to lift, press again if held.
+  if (down && pressGeneration != PointerQueue::forgottenPresses()) {
+    down = false;
+    id = -1;
+  }
   const bool anyHeld = held[0] || held[1] || held[2] || held[3];
   const glm::vec2 anchor = Anchor(screenWidth, screenHeight);
   if (!anyHeld) {
@@ -39,6 +44,7 @@ void VirtualFinger::Update(int screenWidth, int screenHeight, int pointerId) {
   if (!down) {
     down = true;
     id = pointerId;
+    pressGeneration = PointerQueue::forgottenPresses();
     PointerQueue::Push({PointerInput::Kind::Down, anchor, id});
     position = anchor;
   }

@@ -218,9 +218,8 @@ void RoutineScheduler::ResumeWhere(bool physics) {
 
 void RoutineScheduler::ResumeFrameWaits() { ResumeWhere(false); }
 
-void RoutineScheduler::ResumePhysicsWaits() {
-  ++physicsTicks;
-  ResumeWhere(true);
-}
+void RoutineScheduler::BeginPhysicsTick() { ++physicsTicks; }
+
+void RoutineScheduler::ResumePhysicsWaits() { ResumeWhere(true); }
 
 }  // namespace engine

@@ -21,7 +21,11 @@ class RoutineScheduler {
 
   /// Engine side, after every Update: frame, seconds and predicate waits.
   void ResumeFrameWaits();
-  /// Engine side, after every FixedUpdate.
+  /// Engine side, before the FixedUpdate of every physics tick: a physics-tick wait begun from
+  /// now on (in FixedUpdate, in a physics-tick routine, in a trigger call) belongs to this tick
+  /// and resumes in the next one.
+  void BeginPhysicsTick();
+  /// Engine side, after every FixedUpdate: resumes the physics-tick waits begun before this tick.
   void ResumePhysicsWaits();
 
   size_t RunningCount() const;
@@ -55,6 +59,7 @@ class RoutineScheduler {
   std::vector<Slot> slots;           // index 0 unused so that 0 means "none"
   std::vector<std::uint32_t> free;   // released slot indices
   std::vector<std::uint32_t> order;  // running slots in start order
+  /// The physics tick under way, or the last one between ticks.
   long long physicsTicks = 0;
 };
 

@@ -4,7 +4,8 @@ namespace engine {
 
 namespace {
 std::vector<PointerInput> queued, handed;
-}
+unsigned forgotten = 0;
+}  // namespace
 
 void PointerQueue::Push(PointerInput input) { queued.push_back(input); }
 
@@ -15,5 +16,9 @@ std::vector<PointerInput>& PointerQueue::Take() {
 }
 
 void PointerQueue::Clear() { queued.clear(); }
+
+void PointerQueue::ForgetPresses() { ++forgotten; }
+
+unsigned PointerQueue::forgottenPresses() { return forgotten; }
 
 }  // namespace engine

@@ -21,6 +21,11 @@ class PointerQueue {
   /// Hands over everything queued, in order, and empties the queue.
   static std::vector<PointerInput>& Take();
   static void Clear();
+  /// The UI has forgotten every press (the scene was replaced); a source still holding a pointer
+  /// down presses it again, or nothing would hear it until it is lifted.
+  static void ForgetPresses();
+  /// How many times presses were forgotten: a source keeps the count from its press and compares.
+  static unsigned forgottenPresses();
 };
 
 }  // namespace engine

@@ -58,7 +58,10 @@ void UISystem::DeliverInput() {
   for (const PointerInput& input : PointerQueue::Take()) Route(input);
 }
 
-void UISystem::SceneUnloading() { presses.clear(); }
+void UISystem::SceneUnloading() {
+  presses.clear();
+  PointerQueue::ForgetPresses();
+}
 
 void UISystem::Route(const PointerInput& input) {
   switch (input.kind) {

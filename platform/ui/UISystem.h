@@ -1,5 +1,5 @@
 #pragma once
-// The UI's place in the frame: it delivers queued pointer input (frame step 1) and builds the
+// The UI's place in the frame: it delivers queued pointer input (frame step 2) and builds the
 // list of what the UI draws, which the renderer reads and hit tests walk backwards.
 //
 // Presses are remembered per pointer by the graphic they hit, never by the handler: handlers are
@@ -35,9 +35,10 @@ class UISystem : public EngineSystem {
  public:
   explicit UISystem(const EngineOptions& options) : options(options) {}
 
-  /// Frame step 1: routes every queued pointer input, in queue order.
+  /// Frame step 2: routes every queued pointer input, in queue order.
   void DeliverInput() override;
-  /// Forgets every press: the scene's objects are going.
+  /// Forgets every press: the scene's objects are going. Sources holding a pointer down are told
+  /// (PointerQueue::ForgetPresses), so a held steering key presses again in the new scene.
   void SceneUnloading() override;
 
   /// What the UI draws now, back to front: canvases by sorting order then hierarchy order, and

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include "game/characters/CharacterHolder.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "game/economy/HealthBarManager.h"
@@ -156,6 +157,41 @@ TEST(ArenaSceneTest, TapBringsAFreshFight) {
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(14, 15));
 }
 
+// The tables the fighters read by level cover every level in play: zombies 0 to 5 (models from
+// level 1), friends 0 to 3, gun levels 0 to 4 with a gun model, a cap and a gun pitch for each gun
+// index; and every zombie level shows a model of its own, larger as the level rises.
+TEST(ArenaSceneTest, TablesCoverEveryLevelAndZombieLevelsLookApart) {
+  test::TestGame game;
+  game.Load("Scenes/Arena");
+  game.Step();
+  Arena& arena = ArenaOf(game);
+  game::Friend& f = *arena.friends.front();
+  EXPECT_EQ(f.friendsData.size(), 4u);
+  EXPECT_EQ(f.characterHolders.size(), 4u);
+  EXPECT_EQ(f.gunsData.size(), 5u);
+  EXPECT_EQ(f.gun->GunHolders.size(), 3u);
+  EXPECT_EQ(f.Caps->meshRenderers.size(), 3u);
+  EXPECT_EQ(game::SoundManager::instance->gunLevelPitches.size(), 3u);
+
+  game::Enemy& zombie = *arena.zombieGroups.front().enemies.front();
+  ASSERT_EQ(zombie.enemyDatas.size(), 6u);
+  ASSERT_EQ(zombie.characterHolders.size(), 5u);
+  std::vector<const engine::Material*> looks;
+  float lastScale = 0;
+  for (int level = 1; level <= 5; ++level) {
+    zombie.SetLevel(level);
+    game::CharacterHolder* shown = zombie.characterHolders[static_cast<size_t>(level - 1)];
+    EXPECT_TRUE(shown->sceneObject().activeSelf()) << "level " << level;
+    EXPECT_EQ(zombie.health, zombie.enemyDatas[static_cast<size_t>(level)]->Health) << "level " << level;
+    EXPECT_GT(zombie.health, zombie.enemyDatas[static_cast<size_t>(level - 1)]->Health) << "level " << level;
+    for (const engine::Material* m : looks) EXPECT_NE(zombie.regularMaterial, m) << "level " << level;
+    looks.push_back(zombie.regularMaterial);
+    float scale = shown->transform().localScale.y;
+    EXPECT_GT(scale, lastScale) << "level " << level;
+    lastScale = scale;
+  }
+}
+
 TEST(ArenaSceneTest, HeadlessRunPrintsWhichSideWon) {
   std::filesystem::path dir = test::TempDir("zedfield-arena");
   std::filesystem::path out = dir / "out.txt";
@@ -174,12 +210,12 @@ TEST(ArenaSceneTest, HeadlessRunPrintsWhichSideWon) {
 // One friend against one zombie on open ground, through the arena's director and the game's own
 // templates and data.
 std::string Duel(int friendLevel, int gunLevel, int zombieLevel) {
-  return R"({"objects": [
+  return R"({"physicsLayers": "Physics/Layers", "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 17, -5], "rotation": [56, 0, 0],
      "components": [{"type": "Camera"}]},
     {"name": "Ground", "scale": [4, 1, 4], "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}]},
     {"template": "Prefabs/ObjectPool", "name": "ObjectPool", "overrides": {".": {"components": {
-      "ObjectPool": {"friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
+      "ObjectPool": {"currencySpawnAmount": 0, "friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
     {"template": "Prefabs/SoundManager", "name": "SoundManager"},
     {"name": "Slot", "position": [0, 0, 0]},
     {"template": "Prefabs/Zombie", "name": "Zombie", "position": [0, 0, 7], "rotation": [0, 180, 0]},

@@ -3,6 +3,9 @@
 namespace Extra::UI::Button {
 
 void ButtonExtra::Describe(engine::Fields& f) {
+  // A template instance's overrides are read after the template: one that leaves the list out
+  // keeps what the template said.
+  if (f.Has("TargetGraphics")) targetsAuthored = true;
   f("TargetGraphics", TargetGraphics)("Transition", Transition)("NormalColor", NormalColor)("PressedColor", PressedColor)(
       "FadeDuration", FadeDuration)("onClickEvent", static_cast<engine::BoundEvent&>(onClickEvent));
   f.Method("OnClick", [this] { OnClick(); });
@@ -10,7 +13,10 @@ void ButtonExtra::Describe(engine::Fields& f) {
 
 void ButtonExtra::Reset() { TargetGraphics = sceneObject().GetComponentsInChildren<engine::Graphic>(true); }
 
-void ButtonExtra::Awake() { Tint(NormalColor, 0); }
+void ButtonExtra::Awake() {
+  if (!targetsAuthored && TargetGraphics.empty()) Reset();
+  Tint(NormalColor, 0);
+}
 
 void ButtonExtra::Tint(glm::vec4 color, float duration) {
   for (engine::Graphic* graphic : TargetGraphics)

@@ -31,7 +31,9 @@ class ButtonExtra : public engine::Component,
   ButtonExtraEvent& OnClickEvent() { return onClickEvent; }
   void SetOnClickEvent(ButtonExtraEvent event) { onClickEvent = std::move(event); }
 
-  /// Creation: every target shows the normal tint at once.
+  /// Creation: a button whose content lists no targets (or one added in code with none) targets
+  /// every graphic on its object and below, as a freshly added button does; an empty list that
+  /// content wrote stays empty. Then every target shows the normal tint at once.
   void Awake() override;
   void Describe(engine::Fields& f) override;
   /// Targets every graphic on this object and below it, as a freshly added button does.
@@ -47,6 +49,8 @@ class ButtonExtra : public engine::Component,
  private:
   void Tint(glm::vec4 color, float duration);
   ButtonExtraEvent onClickEvent;
+  /// Content wrote TargetGraphics, even as an empty list.
+  bool targetsAuthored = false;
 };
 
 inline std::array<std::pair<ButtonExtra::TransitionTypes, const char*>, 2> EnumNames(ButtonExtra::TransitionTypes) {

@@ -2,6 +2,9 @@
 // or no click must happen.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "extra/UI/Button/ButtonExtra.h"
 #include "platform/ui/Image.h"
 #include "tests/support/TestGame.h"
@@ -19,8 +22,9 @@ class ClickCounter : public engine::Component {
   }
 };
 
-// A button (100..300, 100..200) whose click is bound in content to the counter, and a second
-// button with the same look that has Transition None and no targets.
+// A button (100..300, 100..200) whose click is bound in content to the counter, a second button
+// with the same look that has Transition None, one that lists no targets (100..300, 400..500) and
+// one whose list is empty (500..700, 400..500).
 const char* Fixture = R"({"objects": [
   {"name": "Counter", "components": [{"type": "ClickCounter"}]},
   {"name": "UI", "components": [{"type": "Canvas"}], "children": [
@@ -34,7 +38,15 @@ const char* Fixture = R"({"objects": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [500, 100], "sizeDelta": [200, 100]},
       {"type": "Image"},
       {"type": "ButtonExtra", "Transition": "None", "TargetGraphics": ["UI/Plain"],
-       "onClickEvent": [{"object": "Counter", "component": "ClickCounter", "method": "Count"}]}]}]}]})";
+       "onClickEvent": [{"object": "Counter", "component": "ClickCounter", "method": "Count"}]}]},
+    {"name": "Unlisted", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 400], "sizeDelta": [200, 100]},
+      {"type": "Image"}, {"type": "ButtonExtra"}],
+     "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Go"}]}]},
+    {"name": "Empty", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [500, 400], "sizeDelta": [200, 100]},
+      {"type": "Image"}, {"type": "ButtonExtra", "TargetGraphics": []}],
+     "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "No"}]}]}]}]})";
 
 class ButtonExtraTest : public ::testing::Test {
  protected:
@@ -106,6 +118,28 @@ TEST_F(ButtonExtraTest, EmptyTargetsShowNothingAndResetTargetsTheWholeButton) {
   game.PointerDown(200, 150);
   game.RunFor(0.1f);
   EXPECT_EQ(Tint("UI/Button/Label"), glm::vec4(0.9f, 0.9f, 0.9f, 1));
+}
+
+TEST_F(ButtonExtraTest, TargetsLeftUnlistedAreTheGraphicsOfTheButton) {
+  struct Case {
+    const char* button;
+    glm::vec2 at;
+    glm::vec4 pressed;  // the tint of the button and its label while pressed
+  };
+  const std::vector<Case> cases = {
+      {"UI/Unlisted", {200, 450}, {0.9f, 0.9f, 0.9f, 1}},
+      {"UI/Empty", {600, 450}, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    game.PointerDown(c.at.x, c.at.y);
+    game.RunFor(0.1f);
+    EXPECT_EQ(Tint(c.button), c.pressed);
+    EXPECT_EQ(Tint((std::string(c.button) + "/Label").c_str()), c.pressed);
+    game.PointerUp(c.at.x, c.at.y);
+    game.RunFor(0.1f);
+    EXPECT_EQ(Tint(c.button), glm::vec4(1));
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // against several, until one side is down.
 #include <gtest/gtest.h>
 
+#include "game/audio/SoundManager.h"
 #include "game/characters/CharacterSpotter.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/ObjectPool.h"
 #include "game/flow/EnemyField.h"
+#include "game/flow/GameManager.h"
 #include "tests/game/characters/Fighters.h"
 
 namespace {
@@ -41,12 +43,21 @@ class ArenaTest : public ::testing::Test {
 };
 
 TEST_F(ArenaTest, AMeleeFriendBeatsAZombie) {
+  game::GameManager::Sound = true;
   Load({test::FriendFighter("Friend", {0, 0, 0}), test::Zombie("Zombie", {0, 0, 4})});
   game::Friend& hero = test::FriendNamed(game.scene(), "Friend");
   game::Enemy& zombie = test::EnemyNamed(game.scene(), "Zombie");
   hero.SetupFriend(3, 1);  // 100 a hit, with the bat
   ASSERT_TRUE(game.RunUntil([&] { return zombie.CurrentStatus() == Status::Dead; }, 10));
   EXPECT_EQ(hero.animator->TriggerCount("Attack"), 1);
+  // The swing's blow sounds where the friend stands, and the zombie groans as it falls.
+  engine::AudioSource* blow = game::SoundManager::instance->meleeSources.front();
+  EXPECT_TRUE(blow->isPlaying());
+  EXPECT_LT(glm::distance(blow->transform().position(), hero.transform().position()), 0.1f);
+  auto& groans = game::SoundManager::instance->zombieSources;
+  EXPECT_TRUE(std::any_of(groans.begin(), groans.end(), [&](engine::AudioSource* s) {
+    return s->isPlaying() && glm::distance(s->transform().position(), zombie.transform().position()) < 0.1f;
+  }));
   EXPECT_GE(zombie.animator->TriggerCount("Damage"), 1);
   EXPECT_EQ(game::CurrencyAnimator::instance->droppedCurrencies[0], 1);
   game.RunFor(1);

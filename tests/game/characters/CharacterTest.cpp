@@ -22,6 +22,8 @@ using Status = game::Character::Status;
 
 using CharacterTest = test::FightArena;
 
+bool SameRun(engine::RoutineHandle a, engine::RoutineHandle b) { return a.index == b.index && a.generation == b.generation; }
+
 // On equal distances the earliest spotted wins; a later one replaces it only when strictly closer.
 TEST_F(CharacterTest, TargetIsTheNearestAndTheEarliestSpottedOnTies) {
   Load({test::Zombie("Zombie", {0, 0, 0}), test::FriendFighter("A", {5, 0, 0}), test::FriendFighter("B", {-5, 0, 0}),
@@ -54,7 +56,7 @@ TEST_F(CharacterTest, SpottingTwiceListsOnceAndLosingAStrangerChangesNothing) {
   zombie.LoseCharacter(&F("B"));
   EXPECT_EQ(zombie.spottedCharacters.size(), 1u);
   EXPECT_EQ(zombie.targetCharacter, &F("A"));
-  EXPECT_EQ(zombie.FightRoutine.generation, approach.generation);
+  EXPECT_TRUE(SameRun(zombie.FightRoutine, approach));
 }
 
 // A spotted opponent marked dead without dying (as a unit does for the kill record) is dropped by
@@ -79,12 +81,13 @@ TEST_F(CharacterTest, TheChaseSearchesAgainAfterFiveWaitsOutOfReach) {
   Friend& runner = F("A");
   zombie.SpotCharacter(&runner);
   std::vector<double> searches;
-  std::uint32_t generation = zombie.FightRoutine.generation;
+  engine::RoutineHandle approach = zombie.FightRoutine;
   for (int frame = 0; frame < 150; ++frame) {
-    runner.transform().SetPosition(At(zombie) + glm::vec3(zombie.attackDistance + 0.05f, 0, 0));
+    // Out of reach by more than the follower covers in a frame's physics ticks.
+    runner.transform().SetPosition(At(zombie) + glm::vec3(zombie.attackDistance + 0.2f, 0, 0));
     game.Step();
-    if (zombie.FightRoutine.generation != generation) {
-      generation = zombie.FightRoutine.generation;
+    if (!SameRun(zombie.FightRoutine, approach)) {
+      approach = zombie.FightRoutine;
       searches.push_back(engine::Time::time());
     }
     EXPECT_EQ(zombie.targetCharacter, &runner);

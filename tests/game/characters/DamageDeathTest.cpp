@@ -114,7 +114,7 @@ TEST_F(DamageDeathTest, DeathThrowsTheLimbsAwayFromTheHitterAndUp) {
 TEST_F(DamageDeathTest, AKilledCharacterFallsBackwards) {
   Load({test::Zombie("Zombie", {0, 0, 0})});
   game::Enemy& zombie = Z();
-  zombie.transform().SetRotation(engine::LookRotation({1, 0, 0}));
+  zombie.transform().SetRotation(engine::LookRotation({1, 0, 0}, {0, 1, 0}, glm::quat(1, 0, 0, 0)));
   zombie.Kill(false);
   const float h = std::sqrt(0.5f);
   EXPECT_LT(glm::distance(zombie.forceApplicationRigidbody->velocity(), glm::vec3(-h, h, 0) * 7.0f), 1e-4f);
@@ -231,7 +231,9 @@ TEST_F(DamageDeathTest, ADeadFriendIsNotChasedOnceReused) {
   a.health = 1e6f;
   zombie.SpotCharacter(&a);
   zombie.SpotCharacter(&b);
+  game::GameManager::Sound = true;
   b.Kill(false);
+  EXPECT_TRUE(game::SoundManager::instance->friendDeathSource->isPlaying());
   EXPECT_FALSE(Listed(zombie, &b));
   EXPECT_TRUE(b.spottedCharacters.empty());
   game.RunFor(5);  // b's body sinks and goes back to the pool

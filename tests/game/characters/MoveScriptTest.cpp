@@ -5,6 +5,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "game/characters/MoveScript.h"
+#include "platform/assets/ContentError.h"
 #include "platform/core/Math.h"
 #include "tests/game/characters/Fighters.h"
 #include "tests/support/TestGame.h"
@@ -210,6 +211,37 @@ TEST_F(MoveScriptTest, SwitchingOffEndsMovementAndTurning) {
   walker->Activate(true);
   game.RunFor(0.5f);
   EXPECT_LT(walker->transform().forward().x, -0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A mover cannot work without its tuning and body, nor a spotter without its character and
+// volume: content that leaves one out is reported at load.
+TEST(CharacterContentTest, MoversAndSpottersNeedTheirReferences) {
+  test::TestGame game;
+  struct Case {
+    const char* components;
+    const char* field;
+  };
+  for (Case c : {Case{R"({"type": "MoveScript", "ThisRigidBody": "A"})", "MoveScript.MoveData"},
+                 Case{R"({"type": "MoveScript", "MoveData": "Data/Test/Move"})", "MoveScript.ThisRigidBody"},
+                 Case{R"({"type": "CharacterSpotter", "thisCollider": "A"})", "CharacterSpotter.attachedCharacter"},
+                 Case{R"({"type": "CharacterSpotter", "attachedCharacter": null, "thisCollider": "A"})",
+                      "CharacterSpotter.attachedCharacter"}}) {
+    test::ProvideFighterContent();
+    std::string scene = std::string(R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody"},
+        {"type": "SphereCollider", "isTrigger": true}, )") +
+                        c.components + "]}]}";
+    try {
+      game.Load(scene);
+      ADD_FAILURE() << c.field << " left out loaded";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("field \"") + c.field + "\": required, but not set"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

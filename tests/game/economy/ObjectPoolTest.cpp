@@ -9,6 +9,7 @@
 #include "game/characters/Friend.h"
 #include "game/economy/Currency.h"
 #include "game/economy/ObjectPool.h"
+#include "platform/assets/ContentError.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "tests/game/economy/EconomyFixture.h"
@@ -132,14 +133,22 @@ TEST_F(ObjectPoolTest, ABulletsFlightTimeAndLifetimeFollowItsDistance) {
     glm::vec3 from, to;
     float flight, lifetime;  // the effects are scaled 2: lifetime is d x 0.8 / (120 x 2)
   };
-  const Case cases[] = {{{0, 1, 0}, {0, 1, 12}, 0.09f, 0.04f}, {{1, 1, 1}, {4, 1, 5}, 5 * 0.9f / 120, 5 * 0.8f / 240}};
+  const Case cases[] = {{{0, 1, 0}, {0, 1, 12}, 0.09f, 0.04f},
+                        {{1, 1, 1}, {4, 1, 5}, 5 * 0.9f / 120, 5 * 0.8f / 240},
+                        {{0, 4, 0}, {0, 1, 4}, 5 * 0.9f / 120, 5 * 0.8f / 240}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flight);
     auto* effect = pool->bulletParticleSystems[static_cast<size_t>(pool->bulletIndex)];
     EXPECT_NEAR(pool->PlayBullet(c.from, c.to), c.flight, 1e-6f);
     EXPECT_NEAR(effect->startLifetime, c.lifetime, 1e-6f);
     EXPECT_TRUE(effect->isPlaying());
+    ExpectNear(effect->transform().forward(), glm::normalize(c.to - c.from));
   }
+  // A shot of no length shows nothing flying and keeps the effect's facing.
+  auto* effect = pool->bulletParticleSystems[static_cast<size_t>(pool->bulletIndex)];
+  const glm::quat facing = effect->transform().rotation();
+  EXPECT_EQ(pool->PlayBullet({2, 1, 2}, {2, 1, 2}), 0.0f);
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(effect->transform().rotation(), facing, 1e-5f)));
   pool->bulletSpeed = 60;
   EXPECT_NEAR(pool->PlayBullet({0, 0, 0}, {0, 0, 12}), 0.18f, 1e-6f);
 }
@@ -163,6 +172,25 @@ TEST_F(ObjectPoolTest, BloodOfAKindIsMovedAndReplayed) {
   EXPECT_GT(enemyBlood->particleCount(), firstBurst);  // a second burst beside the first
   pool->PlayBlood(ObjectPool::BloodType::Friend, {0, 1, 0}, glm::quat(1, 0, 0, 0));
   EXPECT_TRUE(friendBlood->isPlaying());
+}
+
+TEST_F(ObjectPoolTest, APoolWithoutATemplateItMakesFromIsAContentError) {
+  game::RegisterCharacterTypes();
+  test::ProvideEconomyTemplates();
+  for (const char* field :
+       {"currencyTemplate", "friendTemplate", "bulletTemplate", "healthBarTemplate", "healthBarCanvasTemplate"}) {
+    SCOPED_TRACE(field);
+    nlohmann::json scene = nlohmann::json::parse(test::EconomyScene({}));
+    scene["objects"][3]["components"][0].erase(field);
+    try {
+      game.Load(scene.dump());
+      ADD_FAILURE() << "the scene loaded";
+    } catch (const engine::ContentError& e) {
+      ASSERT_EQ(e.issues().size(), 1u) << e.what();
+      EXPECT_EQ(e.issues()[0].objectPath, "Pool");
+      EXPECT_EQ(e.issues()[0].field, std::string("ObjectPool.") + field);
+    }
+  }
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ using Status = game::Character::Status;
 
 // One friend at the origin with a bat, against the zombies named at their positions (level 1).
 std::string Fixture(const std::string& zombies, const std::string& enemies, float startDelay) {
-  return R"({"objects": [
+  return R"({"physicsLayers": "Physics/Layers", "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
     {"name": "Ground", "scale": [10, 1, 10], "components": [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}]},
     {"template": "Prefabs/ObjectPool", "name": "ObjectPool", "overrides": {".": {"components": {
-      "ObjectPool": {"friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
+      "ObjectPool": {"currencySpawnAmount": 0, "friendSpawnAmount": 1, "healthBarSpawnAmount": 2, "mainCameraTransform": "Main Camera"}}}}},
     {"name": "Slot"},
     )" + zombies +
          R"(,

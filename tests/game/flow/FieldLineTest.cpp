@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/flow/FieldLine.h"
+#include "platform/assets/ContentError.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TestGame.h"
@@ -91,6 +92,28 @@ TEST_F(FieldLineTest, SlotsLieOnTheirRowInWorldSpace) {
   const auto points = Line().GetPoints(2);
   EXPECT_EQ(points[0]->position(), glm::vec3(-30, 0, 60));
   EXPECT_EQ(points[1]->position(), glm::vec3(30, 0, 60));
+}
+
+// The content checker names what the field and its frame cannot do without.
+TEST(FieldContentTest, FrameAndBackgroundAreRequired) {
+  struct Case {
+    const char* scene;
+    const char* field;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "Field", "components": [{"type": "Field"}]}]})", "Field.FieldLine"},
+      {R"({"objects": [{"name": "Line", "components": [{"type": "FieldLine"}]}]})", "FieldLine.BackgroundRectTransform"},
+  };
+  for (const Case& c : cases) {
+    test::TestGame game;
+    try {
+      game.Load(c.scene);
+      ADD_FAILURE() << c.field << " left out, yet the scene loaded";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("field \"") + c.field + "\": required, but not set"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

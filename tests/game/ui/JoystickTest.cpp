@@ -1,10 +1,13 @@
 // The joystick on the game scene's canvas: steering numbers, the rim, the zero-vector case, screen
-// scaling, locking during a touch, the appear and disappear routines and the first touch.
+// scaling, locking during a touch, the appear and disappear routines, the first touch and a touch
+// on the first frame of a fresh scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <glm/geometric.hpp>
 
+#include "game/flow/Cover.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/Joystick.h"
 #include "platform/core/Screen.h"
@@ -158,6 +161,37 @@ TEST_F(JoystickTest, LockDuringATouchZeroesTheOutputAndUnlockStartsClean) {
   EXPECT_TRUE(Joystick::isPressed);
   EXPECT_GT(Joystick::speedMagnitude, 0.0f);
   EXPECT_EQ(Stick().BackgroundRectTR->anchoredPosition, glm::vec2(300, 300));
+}
+
+TEST_F(JoystickTest, TouchOnTheFirstFrameOfAFreshSceneShowsTheJoystick) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrive;
+  };
+  const std::vector<Case> cases = {
+      {"the game opens", [&] { game.Load("Scenes/Game"); }},
+      {"the cover reloaded the stage",
+       [&] {
+         Load();
+         game.scene().CreateObject("old scene");
+         game::Cover::instance->In();
+         ASSERT_TRUE(game.RunUntil([&] { return game.scene().Find("old scene") == nullptr; }, 2));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::GameManager::ResetStatics();
+    c.arrive();
+    game.PointerDown(540, 500);
+    game.PointerMove(540, 560);
+    game.Step();
+    EXPECT_TRUE(Joystick::isPressed);
+    EXPECT_TRUE(Background().activeSelf());
+    EXPECT_GT(Joystick::speedMagnitude, 0.0f);
+    EXPECT_TRUE(game::GameManager::Started);
+    game.PointerUp(540, 560);
+    game.Step();
+  }
 }
 
 }  // namespace

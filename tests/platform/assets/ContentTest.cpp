@@ -396,6 +396,34 @@ TEST_F(ContentTest, TemplatesThatIncludeThemselvesOrNestTooDeepAreErrors) {
   EXPECT_THROW(engine::Instantiate(*engine::Content::Load<engine::ObjectTemplate>("Prefabs/Self")), engine::ContentError);
 }
 
+TEST_F(ContentTest, CheckerReadsTheLayerMatrixAndTheScenesThatNameIt) {
+  auto dir = test::TempDir("zedfield-assets");
+  std::filesystem::create_directories(dir / "Scenes");
+  std::filesystem::create_directories(dir / "Physics");
+  std::ofstream(dir / "Scenes" / "scenes.json") << R"(["Scenes/Main"])";
+  std::ofstream(dir / "Scenes" / "Main.json") << R"({"physicsLayers": "Physics/Layers", "objects": []})";
+  std::ofstream(dir / "Scenes" / "Other.json") << R"({"physicsLayers": "Physics/Missing", "objects": []})";
+  std::ofstream(dir / "Physics" / "Layers.json")
+      << R"({"type": "PhysicsLayers", "layers": [{"layer": 8, "collidesWith": [9, 33]}, {"layer": 9, "colour": 1}]})";
+  engine::Content::Open(dir);
+  std::vector<std::string> texts;
+  for (const engine::ContentIssue& issue : engine::Content::CheckAll()) texts.push_back(issue.Text());
+  std::filesystem::remove_all(dir);
+  const std::string file = "assets/Physics/Layers.json: field \"PhysicsLayers.layers";
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       file + "[0]\": \"collidesWith[1]\": expected a physics layer from 0 to 31, got 33",
+                       file + "[1].colour\": unknown field (PhysicsLayers.layers[1] has no field of that name)",
+                       "assets/Physics/Missing.json: no such file (resource path \"Physics/Missing\")",
+                   }));
+}
+
+TEST_F(ContentTest, TheGamesContentHasNoProblems) {
+  engine::Content::Open(engine::Content::DefaultAssetsDir());
+  std::vector<std::string> texts;
+  for (const engine::ContentIssue& issue : engine::Content::CheckAll()) texts.push_back(issue.Text());
+  EXPECT_EQ(texts, std::vector<std::string>{});
+}
+
 TEST_F(ContentTest, ResourcePathsCannotLeaveTheAssetsFolder) {
   EXPECT_THROW(engine::Content::Json("../secret"), engine::ContentError);
   EXPECT_THROW(engine::Content::Json("/etc/passwd"), engine::ContentError);

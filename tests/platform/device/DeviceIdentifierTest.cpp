@@ -1,7 +1,9 @@
 // The device identifier: made once per data directory, then the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "platform/device/Device.h"
@@ -29,6 +31,10 @@ class DeviceIdentifierTest : public ::testing::Test {
   fs::path second = test::TempDir("device-b");
 };
 
+bool IsIdentifier(const std::string& text) {
+  return std::regex_match(text, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+}
+
 std::string IdentifierOfARun(const fs::path& dataDir) {
   test::TestGame game({.dataDir = dataDir});
   return Device::UniqueIdentifier();
@@ -36,7 +42,7 @@ std::string IdentifierOfARun(const fs::path& dataDir) {
 
 TEST_F(DeviceIdentifierTest, SameDataDirectoryKeepsItsIdentifierAndAnotherGetsItsOwn) {
   const std::string id = IdentifierOfARun(first);
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
+  EXPECT_TRUE(IsIdentifier(id)) << id;
   EXPECT_EQ(Slurp(first / Device::IdentifierFileName), id + "\n");
   EXPECT_EQ(IdentifierOfARun(first), id);
   const std::string other = IdentifierOfARun(second);
@@ -51,42 +57,60 @@ TEST_F(DeviceIdentifierTest, MissingDataDirectoryIsCreated) {
   EXPECT_EQ(Device::UniqueIdentifierIn(nested), id);
 }
 
-TEST_F(DeviceIdentifierTest, DamagedFileIsReportedAndKept) {
-  const fs::path file = first / Device::IdentifierFileName;
-  const std::vector<std::string> contents = {
-      "",
-      "\n",
-      "not an identifier",
-      "0F8E2C1A-6B3D-4E5F-9A7B-1C2D3E4F5A6B\n",    // upper case
-      "0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6\n",     // one digit short
-      "0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6b\n\n",  // a second line
-      "0f8e2c1a66b3d-4e5f-9a7b-1c2d3e4f5a6b\n",    // a dash missing
+TEST_F(DeviceIdentifierTest, FileThatCannotGiveAnIdentifierIsOneWarningAndLeftAsItIs) {
+  // Each case makes a data directory whose identifier file cannot be read, is damaged, or cannot
+  // be written; the run goes on with an identifier of its own.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dataDir)> make;
+    const char* problem;
   };
-  for (const auto& text : contents) {
-    SCOPED_TRACE(text);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    try {
-      Device::UniqueIdentifierIn(first);
-      ADD_FAILURE() << "a damaged identifier was accepted";
-    } catch (const DeviceError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("the device identifier file " + file.string() + " is damaged", 0), 0u) << e.what();
+  auto text = [](const std::string& contents) {
+    return [contents](const fs::path& dataDir) {
+      fs::create_directories(dataDir);
+      std::ofstream(dataDir / Device::IdentifierFileName, std::ios::binary) << contents;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"empty", text(""), "is damaged"},
+      {"empty line", text("\n"), "is damaged"},
+      {"not an identifier", text("not an identifier"), "is damaged"},
+      {"upper case", text("0F8E2C1A-6B3D-4E5F-9A7B-1C2D3E4F5A6B\n"), "is damaged"},
+      {"one digit short", text("0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6\n"), "is damaged"},
+      {"a second line", text("0f8e2c1a-6b3d-4e5f-9a7b-1c2d3e4f5a6b\n\n"), "is damaged"},
+      {"a dash missing", text("0f8e2c1a66b3d-4e5f-9a7b-1c2d3e4f5a6b\n"), "is damaged"},
+      {"a folder", [](const fs::path& dataDir) { fs::create_directories(dataDir / Device::IdentifierFileName); },
+       "cannot be read (it is not a regular file)"},
+      {"data directory is a file", [](const fs::path& dataDir) { std::ofstream(dataDir) << "a file"; }, "could not be created"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dataDir = first / c.name;
+    c.make(dataDir);
+    const fs::path file = dataDir / Device::IdentifierFileName;
+    const bool isFile = fs::is_regular_file(file);
+    const std::string before = isFile ? Slurp(file) : "";
+    ::testing::internal::CaptureStderr();
+    const std::string id = Device::UniqueIdentifierIn(dataDir);
+    const std::string again = Device::UniqueIdentifierIn(dataDir);
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsIdentifier(id)) << id;
+    EXPECT_EQ(again, id);
+    EXPECT_EQ(warnings.rfind("warning: the device identifier file " + file.string() + " " + c.problem, 0), 0u) << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+    if (isFile) {
+      EXPECT_EQ(Slurp(file), before);
     }
-    EXPECT_EQ(Slurp(file), text);
   }
 }
 
-TEST_F(DeviceIdentifierTest, UnreadablePlaceAndMissingEngineAreReported) {
-  fs::create_directories(first / Device::IdentifierFileName);
-  EXPECT_THROW(
-      {
-        try {
-          Device::UniqueIdentifierIn(first);
-        } catch (const DeviceError& e) {
-          EXPECT_NE(std::string(e.what()).find("cannot be read"), std::string::npos) << e.what();
-          throw;
-        }
-      },
-      DeviceError);
+TEST_F(DeviceIdentifierTest, RunGoesOnWhenTheFileIsDamagedAndMissingDataDirectoryIsReported) {
+  std::ofstream(first / Device::IdentifierFileName) << "damaged";
+  ::testing::internal::CaptureStderr();
+  const std::string id = IdentifierOfARun(first);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(IsIdentifier(id)) << id;
+  EXPECT_EQ(Slurp(first / Device::IdentifierFileName), "damaged");
   EXPECT_THROW(Device::UniqueIdentifierIn(""), DeviceError);
   EXPECT_THROW(Device::UniqueIdentifier(), DeviceError);  // no engine runs
 }

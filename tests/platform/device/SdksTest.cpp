@@ -2,6 +2,7 @@
 // anywhere in the data directory, and the social network's callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "platform/device/AttributionComponent.h"
 #include "platform/device/Device.h"
 #include "platform/device/DeviceError.h"
+#include "platform/device/EventLog.h"
 #include "platform/device/LocalSdks.h"
 #include "platform/device/Sdks.h"
 #include "platform/device/Settings.h"
@@ -186,6 +188,33 @@ TEST_F(SdksTest, InstalledSeamsReplaceTheLocalOnesAndTheLogIsAppendedAcrossRuns)
   EXPECT_EQ(json::parse(lines[0])["sdk"], "generalAnalytics");
   EXPECT_EQ(json::parse(lines[1])["call"], "GameStarted");
   EXPECT_EQ(Lines(events()).size(), 1u);
+}
+
+TEST(EventLogTest, LogThatCannotBeWrittenIsOneWarningAndTheGameGoesOn) {
+  const fs::path dir = test::TempDir("event-log");
+  fs::create_directories(dir / "folder" / engine::LocalSdks::EventFileName);
+  // /dev/full takes the open and refuses every write.
+  const std::vector<fs::path> logs = {dir / "folder" / engine::LocalSdks::EventFileName, "/dev/full"};
+  for (const auto& file : logs) {
+    SCOPED_TRACE(file.string());
+    engine::EventLog log(file);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(log.Append({{"sdk", "test"}, {"call", "Line"}, {"n", i}}));
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings.rfind("warning: the event log " + file.string() + " ", 0), 0u) << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  }
+  // A log that becomes writable again takes the later lines.
+  engine::EventLog log(logs[0]);
+  ::testing::internal::CaptureStderr();
+  log.Append({{"sdk", "test"}, {"call", "Lost"}});
+  ::testing::internal::GetCapturedStderr();
+  fs::remove(logs[0]);
+  log.Append({{"sdk", "test"}, {"call", "Kept"}});
+  const auto lines = Lines(logs[0]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(json::parse(lines[0])["call"], "Kept");
+  fs::remove_all(dir);
 }
 
 TEST(SdksWithoutEngineTest, AskingWithoutEngineOrInstalledSeamsIsAClearError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "platform/assets/Content.h"
 #include "platform/device/DeviceError.h"
@@ -64,6 +65,9 @@ TEST_F(SettingsTest, ValueOfTheWrongFormNamesItsFileAndNeverItself) {
     std::string value;
     const char* why;
   };
+  // Messages speak of a setting in words; its name is never quoted.
+  const std::map<std::string, std::string> words = {{"adMediationSdkKey", "the ad mediation SDK key"},
+                                                    {"attributionAppToken", "the attribution app token"}};
   const std::vector<Case> cases = {
       {"adMediationSdkKey", GoodKey.substr(1), "it has 85 characters"},
       {"adMediationSdkKey", GoodKey + "q", "it has 87 characters"},
@@ -77,8 +81,8 @@ TEST_F(SettingsTest, ValueOfTheWrongFormNamesItsFileAndNeverItself) {
     SCOPED_TRACE(c.value);
     Write(overrides, std::string(R"({")") + c.key + R"(": ")" + c.value + R"("})");
     std::string message = LoadError();
-    EXPECT_EQ(message.rfind(std::string("the setting \"") + c.key + "\" in " + overrides.string() + " is not valid", 0), 0u)
-        << message;
+    EXPECT_EQ(message.rfind(words.at(c.key) + " in the settings file " + overrides.string() + " is not valid", 0), 0u) << message;
+    EXPECT_EQ(message.find(c.key), std::string::npos) << message;
     EXPECT_NE(message.find(c.why), std::string::npos) << message;
     if (!c.value.empty()) {
       EXPECT_EQ(message.find(c.value), std::string::npos) << message;
@@ -93,23 +97,30 @@ TEST_F(SettingsTest, MalformedFilesAreNamedWithoutQuotingTheirText) {
     std::string text;
     std::string expected;
   };
+  // A key pasted where a name belongs is as secret as a value.
   const std::vector<Case> cases = {
       {"unclosed text", "{\n  \"adMediationSdkKey\": \"" + secretPart, " is not valid JSON (at line 2, column "},
       {"not an object", "[\"" + secretPart + "\"]", " must hold one JSON object of texts"},
-      {"number", R"({"attributionAppToken": 123456789012})", ": the setting \"attributionAppToken\" must be a text"},
-      {"unknown key", R"({"adMediationSDKKey": ")" + secretPart + "\"}",
-       " names an unknown setting \"adMediationSDKKey\" (known: adMediationSdkKey, attributionAppToken)"},
+      {"number", R"({"attributionAppToken": 123456789012})", ": its 1st setting (in the order of the file) must be a text"},
+      {"unknown name", R"({"attributionAppToken": "abc123xyz789", "adMediationSDKKey": ")" + secretPart + "\"}",
+       " has an unknown name for its 2nd setting (in the order of the file)"},
+      {"key as a name", R"({")" + secretPart + R"(": "adMediationSdkKey"})",
+       " has an unknown name for its 1st setting (in the order of the file)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write(overrides, c.text);
     std::string message = LoadError();
     EXPECT_EQ(message.rfind("the settings file " + overrides.string() + c.expected, 0), 0u) << message;
-    EXPECT_EQ(message.find(secretPart), std::string::npos) << message;
+    for (const std::string& quoted : {secretPart, std::string("adMediation"), std::string("attributionAppToken")})
+      EXPECT_EQ(message.find(quoted), std::string::npos) << message;
   }
   fs::remove(overrides);
+  fs::create_directories(overrides);
+  EXPECT_EQ(LoadError(), "the settings file " + overrides.string() + " cannot be read (it is a folder)");
+  fs::remove(overrides);
   Write(defaults, R"({"adMediationSdkKey": ")" + GoodKey + R"("})");
-  EXPECT_EQ(LoadError(), "the settings file " + defaults.string() + " lacks the setting \"attributionAppToken\"");
+  EXPECT_EQ(LoadError(), "the settings file " + defaults.string() + " lacks the attribution app token");
   fs::remove(defaults);
   EXPECT_EQ(LoadError(), "the settings file " + defaults.string() + " cannot be read");
 }

@@ -1,7 +1,9 @@
 // Trigger handlers that change the scene while the step's calls are being made: what is gone is
 // skipped, nothing is called twice, and nothing crashes (the asan build checks the memory side).
+// Whatever a physics tick destroys stays in memory until the end of the frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,27 @@ using test::Place;
 using test::Sphere;
 using test::TriggerLog;
 using Calls = std::vector<std::string>;
+
+// Marks its object's end.
+class DestroyFlag : public engine::Component {
+ public:
+  bool* destroyed = nullptr;
+  void OnDestroy() override { *destroyed = true; }
+};
+
+// Holds a plain pointer to another object, as game code does, and reads it every Update; its
+// physics-tick work is set by the test.
+class Watcher : public engine::Component {
+ public:
+  engine::SceneObject* watched = nullptr;
+  const bool* watchedDestroyed = nullptr;
+  std::function<void(Watcher&)> onFixedUpdate;
+  std::vector<std::string> seen;
+  void FixedUpdate() override {
+    if (onFixedUpdate) onFixedUpdate(*this);
+  }
+  void Update() override { seen.push_back(watched->name + (*watchedDestroyed ? " destroyed" : " kept")); }
+};
 
 /// A static trigger zone at the origin (registered first, so its pairs come first) and movers a,
 /// b and c inside it, in that order.
@@ -115,6 +138,52 @@ TEST_F(DispatchSafetyTest, ColliderEnabledByAHandlerEntersAtTheNextStep) {
   };
   EXPECT_EQ(StepCalls(), (Calls{"zone>a", "a>zone", "zone>b", "b>zone", "zone>c", "c>zone"}));
   EXPECT_EQ(StepCalls(), Calls{"zone>late"});
+}
+
+TEST_F(DispatchSafetyTest, DestroyDuringAPhysicsTickWaitsForTheEndOfTheFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(Watcher&)> arm;
+  };
+  std::function<void()> destroyB = [this] { game.scene().Destroy(*game.scene().Find("b")); };
+  const std::vector<Case> cases = {
+      {"FixedUpdate",
+       [&](Watcher& w) {
+         w.onFixedUpdate = [&](Watcher& self) {
+           destroyB();
+           self.onFixedUpdate = nullptr;
+         };
+       }},
+      {"trigger enter",
+       [&](Watcher&) {
+         zoneLog->onEnter = [&](engine::Collider& other) {
+           if (other.sceneObject().name == "a") destroyB();
+         };
+       }},
+      {"routine waiting for a physics tick",
+       [&](Watcher& w) {
+         w.StartRoutine([](std::function<void()> destroy) -> engine::Routine {
+           co_await engine::NextPhysicsTick();
+           destroy();
+         }(destroyB));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.Load(R"({"objects": []})");
+    logs.clear();
+    SetUp();
+    bool destroyed = false;
+    game.scene().Find("b")->AddComponent<DestroyFlag>().destroyed = &destroyed;
+    auto& watcher = game.scene().CreateObject("watcher").AddComponent<Watcher>();
+    watcher.watched = game.scene().Find("b");
+    watcher.watchedDestroyed = &destroyed;
+    c.arm(watcher);
+    game.Step();
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"b kept"}) << "the object outlives the frame's Update";
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(game.scene().Find("b"), nullptr);
+  }
 }
 
 }  // namespace

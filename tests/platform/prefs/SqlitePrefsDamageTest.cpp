@@ -1,8 +1,8 @@
 // A save file that cannot be opened or is damaged is reported with its path and left byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/prefs/SqlitePrefsStore.h"
@@ -18,11 +18,11 @@ using prefs_test::ReadBytes;
 using prefs_test::RunSql;
 using prefs_test::WriteBytes;
 
-std::vector<std::string> Listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+/// Every file of dir by name, with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = ReadBytes(entry.path());
+  return files;
 }
 
 /// A sound save file of several pages, closed cleanly (so it is in write-ahead-log mode).
@@ -46,9 +46,7 @@ class SqlitePrefsDamageTest : public ::testing::TestWithParam<DamageCase> {
 
 TEST_P(SqlitePrefsDamageTest, ReportsTheFileAndLeavesItAsItIs) {
   GetParam().make(file);
-  const std::string before = ReadBytes(file);
-  const auto listing = Listing(dir);
-  ASSERT_FALSE(before.empty());
+  const auto before = Contents(dir);
   try {
     SqlitePrefsStore store(file);
     FAIL() << "a damaged file was opened";
@@ -58,14 +56,33 @@ TEST_P(SqlitePrefsDamageTest, ReportsTheFileAndLeavesItAsItIs) {
     EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
     EXPECT_NE(message.find("it was left as it is"), std::string::npos) << message;
   }
-  EXPECT_EQ(ReadBytes(file), before);
-  EXPECT_EQ(Listing(dir), listing);
+  EXPECT_EQ(Contents(dir), before);
+  // Checking before the start changes nothing either, and says the same.
+  EXPECT_THROW(SqlitePrefsStore::Inspect(file), PrefsError);
+  EXPECT_EQ(Contents(dir), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SqlitePrefsDamageTest,
     ::testing::Values(
         DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(4096, 'z')); }, "file is not a database"},
+        DamageCase{"Empty", [](const fs::path& f) { WriteBytes(f, ""); }, "it is empty"},
+        DamageCase{"HotJournalBesideGarbage",
+                   [](const fs::path& f) {
+                     // Only the journal's header is left, so rolling back cannot mend the file.
+                     prefs_test::WriteHotJournal(f);
+                     fs::resize_file(f.string() + "-journal", 512);
+                     WriteBytes(f, std::string(8192, 'z'));
+                   },
+                   "file is not a database"},
+        DamageCase{"HotJournalBesideOverwrittenPages",
+                   [](const fs::path& f) {
+                     const auto committed = prefs_test::WriteHotJournal(f);
+                     std::string bytes = ReadBytes(f);
+                     bytes.replace(committed - 4096, 4096, std::string(4096, '\x7f'));
+                     WriteBytes(f, bytes);
+                   },
+                   "integrity check"},
         DamageCase{"Truncated",
                    [](const fs::path& f) {
                      WriteSoundSave(f);
@@ -124,16 +141,20 @@ TEST_F(SqlitePrefsOpenTest, PathsThatCannotHoldTheFileAreReportedClearly) {
   EXPECT_EQ(ReadBytes(dir / "plain"), "a file where a folder should be");
 }
 
-TEST_F(SqlitePrefsOpenTest, EmptyFileIsAFirstRunNotDamage) {
-  // A first run killed before its first commit leaves an empty database file.
+TEST_F(SqlitePrefsOpenTest, EmptyFileBesideItsJournalIsAFirstRunThatNeverSaved) {
+  // An older build made the file empty and then journalled its first change; killed there, it
+  // left both, and nothing had been saved.
   fs::path file = dir / SqlitePrefsStore::FileName;
   WriteBytes(file, "");
+  WriteBytes(file.string() + "-journal", std::string(512, '\0'));
   {
     SqlitePrefsStore store(file);
     EXPECT_FALSE(store.HasKey("Level"));
+    EXPECT_FALSE(fs::exists(file));
     store.SetInt("Level", 2);
   }
   EXPECT_EQ(SqlitePrefsStore(file).GetInt("Level", 1), 2);
+  EXPECT_FALSE(fs::exists(file.string() + "-journal"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Timed routines: each wait, the first step, children, ownership and stop rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Time.h"
@@ -214,6 +216,94 @@ TEST_F(RoutineTest, NotLiveComponentCannotStartRoutines) {
   RoutineHandle h = host.StartRoutine(Steps("never", 1));
   EXPECT_FALSE(h.IsRunning());
   EXPECT_TRUE(log.empty());
+}
+
+// Counts physics ticks; the test hangs work onto a tick or onto Update.
+class Ticker : public Component {
+ public:
+  int ticks = 0;
+  std::function<void()> onTick, onUpdate;
+  void FixedUpdate() override {
+    ++ticks;
+    if (onTick) std::exchange(onTick, nullptr)();
+  }
+  void Update() override {
+    if (onUpdate) std::exchange(onUpdate, nullptr)();
+  }
+};
+
+TEST_F(RoutineTest, NextPhysicsTickResumesInALaterTickWhereverItIsAwaited) {
+  struct Case {
+    const char* name;
+    bool fromTick;  // started inside FixedUpdate, else inside Update
+  };
+  const std::vector<Case> cases = {{"awaited in FixedUpdate", true}, {"awaited in Update", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ticker& ticker = game.scene().CreateObject("ticker").AddComponent<Ticker>();
+    game.Step();
+    std::vector<int> at;  // the tick count when the routine started, then at each resume
+    auto start = [&] {
+      ticker.StartRoutine([](Ticker& t, std::vector<int>& out) -> Routine {
+        out.push_back(t.ticks);
+        for (int i = 0; i < 3; ++i) {
+          co_await engine::NextPhysicsTick();
+          out.push_back(t.ticks);
+        }
+      }(ticker, at));
+    };
+    (c.fromTick ? ticker.onTick : ticker.onUpdate) = start;
+    game.Step(2);
+    ASSERT_EQ(at.size(), 4u);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i], at[i - 1] + 1) << "resume " << i;
+    game.scene().Destroy(ticker.sceneObject());
+  }
+}
+
+// Starts a routine in Awake; what else happens in Awake is up to the test.
+class AwakeStarter : public Component {
+ public:
+  static std::function<void(AwakeStarter&)> afterStart;
+  static int steps;
+  RoutineHandle handle;
+  void Awake() override {
+    handle = StartRoutine(Loop());
+    if (afterStart) afterStart(*this);
+  }
+  static Routine Loop() {
+    while (true) {
+      ++steps;
+      co_await engine::NextFrame();
+    }
+  }
+};
+std::function<void(AwakeStarter&)> AwakeStarter::afterStart;
+int AwakeStarter::steps = 0;
+
+TEST_F(RoutineTest, RoutineStartedInAwakeStopsWhenItsObjectGoesInactive) {
+  struct Case {
+    const char* name;
+    std::function<void(AwakeStarter&)> afterStart;
+  };
+  const std::vector<Case> cases = {
+      {"deactivated in the same Awake", [](AwakeStarter& self) { self.sceneObject().SetActive(false); }},
+      {"destroyed in the same Awake", [](AwakeStarter& self) { self.sceneObject().scene().Destroy(self.sceneObject()); }},
+      {"parent deactivated in the same Awake",
+       [](AwakeStarter& self) { self.transform().parent()->sceneObject().SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AwakeStarter::steps = 0;
+    AwakeStarter::afterStart = c.afterStart;
+    engine::SceneObject& parent = game.scene().CreateObject("parent");
+    AwakeStarter& starter = game.scene().CreateObject("starter", &parent.transform).AddComponent<AwakeStarter>();
+    AwakeStarter::afterStart = nullptr;
+    EXPECT_FALSE(starter.handle.IsRunning());
+    game.Step(3);
+    EXPECT_EQ(AwakeStarter::steps, 1) << "only the first step, run at the start";
+    game.scene().Destroy(parent);
+    game.Step();
+  }
 }
 
 }  // namespace

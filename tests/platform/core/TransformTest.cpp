@@ -1,0 +1,97 @@
+// Re-parenting that keeps the world pose, under parents mirrored on one or two axes (a scale of
+// -1), rotated and scaled, and back to the scene root.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_access.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+void ExpectSameMatrix(const glm::mat4& actual, const glm::mat4& expected) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      EXPECT_NEAR(actual[column][row], expected[column][row], 1e-4f) << "column " << column << " row " << row;
+}
+
+struct Pose {
+  glm::vec3 position;
+  glm::vec3 eulerDegrees;
+  glm::vec3 scale;
+};
+
+void Apply(engine::Transform& t, const Pose& pose) {
+  t.localPosition = pose.position;
+  t.localRotation = engine::EulerDegrees(pose.eulerDegrees);
+  t.localScale = pose.scale;
+}
+
+TEST(TransformTest, KeepWorldReparentingKeepsThePoseUnderMirroredParents) {
+  const Pose plain{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
+  const glm::vec3 childScale{0.5f, 2, 1};
+  struct Case {
+    const char* name;
+    Pose from, to;  // the old parent's and the new parent's poses
+    Pose toParent;  // above the new parent
+    glm::vec3 scale;
+  };
+  const std::vector<Case> cases = {
+      {"into a parent mirrored on x", plain, {{1, 2, 3}, {0, 0, 0}, {-1, 1, 1}}, plain, childScale},
+      {"into a turned parent mirrored on x", plain, {{1, 2, 3}, {10, 40, 0}, {-1, 1, 1}}, plain, childScale},
+      {"into a parent mirrored on x and y", plain, {{-2, 0, 1}, {0, 90, 0}, {-1, -1, 1}}, plain, childScale},
+      {"into a mirrored parent of scale 2", plain, {{0, 1, 0}, {0, 30, 0}, {-2, 2, 2}}, plain, childScale},
+      {"into a turned parent below a mirrored one",
+       plain,
+       {{1, 0, 0}, {0, 50, 15}, {1, 1, 1}},
+       {{0, 0, 2}, {0, 0, 0}, {-1, 1, 1}},
+       childScale},
+      {"out of a mirrored parent", {{1, 0, 0}, {0, 25, 0}, {-1, 1, 1}}, plain, plain, childScale},
+      {"between parents mirrored on different axes",
+       {{1, 0, 0}, {0, 25, 0}, {-1, 1, 1}},
+       {{0, 0, 5}, {0, -60, 0}, {1, 1, -1}},
+       plain,
+       childScale},
+      {"flattened on one axis, into a mirrored parent", plain, {{1, 2, 3}, {10, 40, 0}, {-1, 1, 1}}, plain, {0.5f, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Pose child{{0.5f, 1, -2}, {20, 70, -10}, c.scale};
+    test::TestGame game;
+    engine::SceneObject& from = game.scene().CreateObject("from");
+    engine::SceneObject& above = game.scene().CreateObject("above");
+    engine::SceneObject& to = game.scene().CreateObject("to", &above.transform);
+    engine::SceneObject& gun = game.scene().CreateObject("gun", &from.transform);
+    Apply(from.transform, c.from);
+    Apply(above.transform, c.toParent);
+    Apply(to.transform, c.to);
+    Apply(gun.transform, child);
+    const glm::mat4 world = gun.transform.localToWorld();
+    gun.transform.SetParent(&to.transform, true);
+    ExpectSameMatrix(gun.transform.localToWorld(), world);
+    // Each axis keeps its length: the scale of the world over the scale of the parent.
+    const glm::vec3 lengths = glm::abs(gun.transform.localScale);
+    const glm::vec3 expected = glm::abs(child.scale * c.from.scale / (c.to.scale * c.toParent.scale));
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(lengths[axis], expected[axis], 1e-4f) << "axis " << axis;
+    gun.transform.SetParent(nullptr, true);
+    ExpectSameMatrix(gun.transform.localToWorld(), world);
+  }
+}
+
+TEST(TransformTest, KeepWorldReparentingOfAMirroredChildKeepsItsMirror) {
+  test::TestGame game;
+  engine::SceneObject& mount = game.scene().CreateObject("mount");
+  Apply(mount.transform, {{0, 1, 0}, {0, 45, 0}, {-1, 1, 1}});
+  engine::SceneObject& gun = game.scene().CreateObject("gun");
+  Apply(gun.transform, {{2, 1, 0}, {0, 45, 0}, {-1, 1, 1}});
+  const glm::mat4 world = gun.transform.localToWorld();
+  gun.transform.SetParent(&mount.transform, true);
+  // Mirrored like its parent, the gun sits in it unmirrored and unturned.
+  ExpectSameMatrix(gun.transform.localToWorld(), world);
+  EXPECT_NEAR(gun.transform.localScale.x, 1, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(gun.transform.localRotation, glm::quat(1, 0, 0, 0))), 1, 1e-4f);
+}
+
+}  // namespace
