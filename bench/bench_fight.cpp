@@ -1,13 +1,15 @@
 // Frame cost of a fight between the game's own fighters, headless: the whole frame (logic,
 // physics, animation) through Engine::Step, and then the draw list as a presented run would build
-// it (batches with world matrices, blob shadows and particles, and the UI's draw items), without GL.
+// it (batches with world matrices, blob shadows and particles, and the UI's draw items), without
+// GL. A headless step builds the batches only; the frame here builds the full list on top.
 //
 // The fixture is an arena made of the real content: the friend and zombie templates with their
-// data assets, the object pool and the sound manager. The arena's director sets the friends up
-// from the pool, switches the fight layers on and sends idle friends towards the nearest living
-// zombie. So that the fight keeps going for as long as it is timed, a reinforcement component
-// brings the dead back as the game does: a friend that went back to the pool is taken again and
-// set up at its slot, and a zombie that has sunk into the ground gets its level again at its post.
+// data assets, the object pool and the sound manager, under the authored layer matrix. The arena's
+// director sets the friends up from the pool, switches the fight layers on and sends idle friends
+// towards the nearest living zombie. So that the fight keeps going for as long as it is timed, a
+// reinforcement component brings the dead back as the game does: a friend that went back to the
+// pool is taken again and set up at its slot, and a zombie that has sunk into the ground gets its
+// level again at its post. Forty game seconds are played before the timed frames.
 //
 //   BM_Fight/12/40      the reference fight: 12 friends against 40 zombies
 //   BM_Fight/100/400
@@ -16,7 +18,7 @@
 // Counters: fighters, time_per_fighter (wall time per frame divided by fighters),
 // heap_allocs_per_frame (global operator new calls per timed frame; must read 0), living (fighters
 // alive at the end of the timed frames). A world is kept between the repetitions of one case, so
-// later repetitions go on with the same fight.
+// later repetitions go on with the same fight. Run it on one core (taskset -c N).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,7 +59,8 @@ using Status = game::Character::Status;
 constexpr int FriendKinds[][2] = {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 0}, {0, 2}, {0, 3}, {0, 4}};
 constexpr int ZombieLevels = 5;
 constexpr float FriendSpacingX = 1.2f, FriendSpacingZ = 1.8f;
-constexpr float ZombieSpacingX = 1.1f, ZombieSpacingZ = 1.0f;
+/// About as close as the zombie groups of the arena scene stand.
+constexpr float ZombieSpacingX = 1.5f, ZombieSpacingZ = 1.5f;
 /// The zombies' front rank stands this far ahead of the friends' front rank.
 constexpr float FrontGap = 10;
 /// Game seconds played before the timed frames: the first deaths, sinkings and comebacks, so that
@@ -131,7 +134,7 @@ json ArenaScene(int friends, int zombies) {
       {{"name", "Arena"},
        {"components",
         json::array({{{"type", "Arena"}, {"friendSlots", slots}, {"zombieGroups", groups}, {"fightStartDelay", 1}}})}});
-  return json{{"objects", objects}};
+  return json{{"physicsLayers", "Physics/Layers"}, {"objects", objects}};
 }
 
 /// Brings the dead back once their bodies are gone, so the fight never ends: a friend that the
@@ -182,6 +185,7 @@ struct World {
     engine::Content::Provide(path, ArenaScene(friends, zombies));
     engine->LoadSceneNow(path);
     arena = engine->scene().Find("Arena")->GetComponent<Arena>();
+    WearEverything();
     engine->scene().CreateObject("Reinforcements").AddComponent<Reinforcements>().arena = arena;
     ui = engine::UISystem::Current();
   }
@@ -189,6 +193,20 @@ struct World {
     engine.reset();
     engine::PrefsStore::Install(nullptr);
     std::filesystem::remove_all(dataDir);
+  }
+
+  /// Before the first frame, every friend of the pool wears every kind once and every zombie
+  /// every level, as they come to in a long game: the first wearing of a model (its animator's
+  /// first parameters, a gun mounted on a new hand) is not left for the timed frames. The friends
+  /// are switched off again as the pool keeps them; the arena sets everybody up at its start.
+  void WearEverything() {
+    for (game::Friend* fighter : game::ObjectPool::instance->availableFriends) {
+      for (const int* kind : FriendKinds) fighter->SetupFriend(kind[0], kind[1]);
+      fighter->Activate(false, true);
+    }
+    for (const Arena::ZombieGroup& group : arena->zombieGroups)
+      for (game::Enemy* zombie : group.enemies)
+        for (int level = 1; level <= ZombieLevels; ++level) zombie->SetLevel(level);
   }
 
   /// One frame as a presented run makes it, short of GL.
@@ -242,4 +260,12 @@ BENCHMARK(BM_Fight)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  // The last world goes while the engine's process-wide state it leaves is still there.
+  world.reset();
+  benchmark::Shutdown();
+  return 0;
+}
