@@ -4,6 +4,8 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/economy/PlayerTypes.h"
+#include "game/economy/PropertyTypes.h"
 #include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
@@ -28,8 +30,10 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
   RegisterEconomyTypes();
+  RegisterPropertyTypes();
   RegisterAudioTypes();
   RegisterCharacterTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "platform/assets/Content.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FaceCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -12,6 +13,7 @@ namespace engine {
 
 void RegisterRenderTypes() {
   ComponentTypes::Register<Camera>("Camera");
+  ComponentTypes::Register<FaceCamera>("FaceCamera");
   ComponentTypes::Register<Light>("Light");
   ComponentTypes::Register<MeshRenderer>("MeshRenderer");
   ComponentTypes::Register<ParticleEffect>("ParticleEffect");
