@@ -36,6 +36,8 @@ constexpr glm::vec3 hitHeight{0, 1, 0};
 constexpr float ragDollThrowSpeed = 1.5f;
 constexpr float forceApplicationThrowSpeed = 7;
 constexpr float ragDollDrag = 1;
+// Opponents a character's spotted lists hold before they grow: a wide spotter in a dense crowd.
+constexpr size_t spottedReserve = 64;
 
 // The copy of spottedBy that LeaveSpotters walks, kept between calls so that deaths allocate
 // nothing. A nested call finds it taken (empty) and makes its own.
@@ -60,7 +62,12 @@ void Character::Describe(engine::Fields& f) {
       "thisRigidBody", thisRigidBody)("healthBarColor", healthBarColor)("bloodType", bloodType)("deathCurrency", deathCurrency);
 }
 
-void Character::Awake() { OnCreate(); }
+void Character::Awake() {
+  // Room for a crowd from the start, so spotting in a big fight does not grow the lists.
+  spottedCharacters.reserve(spottedReserve);
+  spottedBy.reserve(spottedReserve);
+  OnCreate();
+}
 
 void Character::OnEnable() {
   currentSpeed = 0;
