@@ -196,8 +196,9 @@ struct World {
   }
 
   /// Before the first frame, every friend of the pool wears every kind once and every zombie
-  /// every level, as they come to in a long game: the first wearing of a model (its animator's
-  /// first parameters, a gun mounted on a new hand) is not left for the timed frames. The friends
+  /// every level (standing idle in it), as they come to in a long game: the first wearing of a
+  /// model (its animator's first parameters and triggers, a gun mounted on a new hand) is not left
+  /// for the timed frames. The friends
   /// are switched off again as the pool keeps them; the arena sets everybody up at its start.
   void WearEverything() {
     for (game::Friend* fighter : game::ObjectPool::instance->availableFriends) {
@@ -206,7 +207,10 @@ struct World {
     }
     for (const Arena::ZombieGroup& group : arena->zombieGroups)
       for (game::Enemy* zombie : group.enemies)
-        for (int level = 1; level <= ZombieLevels; ++level) zombie->SetLevel(level);
+        for (int level = 1; level <= ZombieLevels; ++level) {
+          zombie->SetLevel(level);
+          zombie->FullStop();
+        }
   }
 
   /// One frame as a presented run makes it, short of GL.
