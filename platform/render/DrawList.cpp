@@ -166,6 +166,12 @@ void DrawList::BuildParticles(bool withGeometry) {
     particleBatchList.push_back({p.material, next, p.count});
     next += p.count;
   }
+  if (withGeometry && next > particleList.capacity()) {
+    // Grow once to what every live effect can hold, rather than at each new peak of a fight.
+    size_t most = 0;
+    for (const ParticleEffect* e : live) most += static_cast<size_t>(std::max(e->maxParticles, 0));
+    particleList.reserve(std::max<size_t>(most, next));
+  }
   particleList.resize(withGeometry ? next : 0);
   if (withGeometry)
     for (const ParticleEffect* e : live) {
