@@ -13,6 +13,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
+#include "game/ui/UITypes.h"
+#include "game/ui/WindowTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
@@ -29,6 +31,8 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
+  RegisterUITypes();
+  RegisterWindowTypes();
   RegisterEconomyTypes();
   RegisterPropertyTypes();
   RegisterAudioTypes();

@@ -10,6 +10,7 @@
 #include "game/flow/EnemyUnit.h"
 #include "game/flow/Field.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/ProgressBar.h"
 
 namespace game {
 
@@ -89,6 +90,7 @@ void EnemyField::RemoveUnit(EnemyUnit* enemyUnit) {
   auto it = std::find(enemyUnits.begin(), enemyUnits.end(), enemyUnit);
   if (it == enemyUnits.end()) return;
   enemyUnits.erase(it);
+  if (ProgressBar::instance) ProgressBar::instance->SetPercent(ProgressFraction());
   if (enemyUnits.empty()) Finish();
 }
 

@@ -1,6 +1,7 @@
 #include "game/flow/Field.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/audio/SoundManager.h"
 #include "game/characters/Friend.h"
@@ -8,6 +9,10 @@
 #include "game/flow/EnemyField.h"
 #include "game/flow/FieldLine.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/AttackButton.h"
+#include "game/ui/FriendsAliveUI.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
 #include "platform/assets/Fields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -17,6 +22,9 @@ namespace game {
 Field* Field::instance = nullptr;
 
 namespace {
+
+// The HUD, when the scene has one.
+GameUI* Hud() { return UIManager::instance ? UIManager::instance->GameUI : nullptr; }
 
 // Walks a friend to point, to stand there guarding it.
 void WalkTo(Friend* friendCharacter, glm::vec3 point, bool useIdleDirection) {
@@ -50,6 +58,7 @@ void Field::SetLevel(int toLevel) {
   lineLimit = toLevel + 2;
   if (FieldLine) linePoints = FieldLine->GetPoints(lineLimit);
   UpdatePositions();
+  UpdateUIText();
 }
 
 void Field::UpdatePositions() {
@@ -61,13 +70,29 @@ void Field::AddFriend(Friend* friendCharacter) {
   const size_t slot = lineFriends.size();
   lineFriends.push_back(friendCharacter);
   if (slot < linePoints.size()) WalkTo(friendCharacter, linePoints[slot]->position(), true);
+  UpdateUIText();
+}
+
+void Field::Enter() {
+  if (GameUI* hud = Hud()) hud->ShowAttackButton();
+}
+
+void Field::Exit() {
+  if (GameUI* hud = Hud()) hud->HideAttackButton();
+}
+
+void Field::UpdateUIText() {
+  if (GameUI* hud = Hud()) hud->AttackButton()->SetText(std::to_string(lineFriends.size()) + "/" + std::to_string(lineLimit));
 }
 
 void Field::StartFight() {
   if (lineFriends.empty() || GameManager::Finished) return;
+  GameUI* hud = Hud();
+  if (hud) hud->HideAttackButton();
   const glm::vec3 fieldPosition = transform().position();
   const glm::vec3 target = EnemyField::instance ? EnemyField::instance->GetClosestUnitPosition(fieldPosition) : fieldPosition;
   fightFriends = lineFriends;
+  if (hud) hud->FriendsAliveUI()->Show(static_cast<int>(fightFriends.size()));
   if (SoundManager::instance) SoundManager::instance->PlayFightStartSound();
   lineFriends.clear();
   isFightActive = true;
@@ -76,6 +101,7 @@ void Field::StartFight() {
   for (engine::Collider* volume : fightTriggerColliders)
     if (volume) volume->SetEnabled(false);
   SetPeace(false);
+  UpdateUIText();
   GameManager::Haptic(engine::HapticType::LightImpact);
   onFightStart.Raise();
 }
@@ -84,6 +110,7 @@ void Field::OnFriendDeath(Friend* friendCharacter) {
   auto it = std::find(fightFriends.begin(), fightFriends.end(), friendCharacter);
   if (it == fightFriends.end()) return;
   fightFriends.erase(it);
+  if (GameUI* hud = Hud()) hud->FriendsAliveUI()->Set(static_cast<float>(fightFriends.size()));
   if (fightFriends.empty()) EndFight();
 }
 
@@ -93,6 +120,8 @@ void Field::EndFight() {
   for (engine::Collider* volume : fightTriggerColliders)
     if (volume) volume->SetEnabled(true);
   if (SoundManager::instance) SoundManager::instance->PlayFightEndSound();
+  if (GameUI* hud = Hud()) hud->FriendsAliveUI()->Hide();
+  UpdateUIText();
   onFightEnd.Raise();
 }
 
@@ -101,6 +130,7 @@ void Field::OnStopRound() {
   for (Friend* fighter : fightFriends) fighter->FullStop();
   if (SoundManager::instance) SoundManager::instance->PlayVictorySound();
   isFightActive = false;
+  UpdateUIText();
 }
 
 void Field::KillAllFighters() {

@@ -74,11 +74,17 @@ class Field : public engine::Component {
   void OnStopRound();
   /// The player died: every fighting friend is killed without a drop, which ends the fight once.
   void KillAllFighters();
+  /// The player stepped onto the field: the fight button shows.
+  void Enter();
+  /// The player left the field: the fight button hides.
+  void Exit();
 
  private:
   void SetPeace(bool isPeace);
   void UpdatePositions();
   void EndFight();
+  /// The fight button's line count: friends on the line of lineLimit.
+  void UpdateUIText();
 };
 
 }  // namespace game

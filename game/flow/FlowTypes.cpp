@@ -4,6 +4,7 @@
 #include "game/flow/EnemyUnit.h"
 #include "game/flow/Field.h"
 #include "game/flow/FieldLine.h"
+#include "game/flow/LevelLoader.h"
 #include "platform/assets/Content.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void RegisterFlowTypes() {
   ComponentTypes::Register<EnemyUnit>("EnemyUnit");
   ComponentTypes::Register<Field>("Field");
   ComponentTypes::Register<FieldLine>("FieldLine");
+  ComponentTypes::Register<LevelLoader>("LevelLoader");
 }
 
 }  // namespace game

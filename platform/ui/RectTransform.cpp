@@ -19,11 +19,18 @@ UIRect UIPlacement::CanvasRect() const {
 
 UIPlacement UIPlacement::Child(const SceneObject& child) const {
   const auto* rt = child.GetComponent<RectTransform>();
-  if (!rt) return *this;
+  // The object's local position moves it (and what is below it) in its parent's units, on top
+  // of its layout; an object without a RectTransform keeps its parent's rectangle, moved.
+  const glm::vec2 moved(child.transform.localPosition);
+  if (!rt) {
+    UIPlacement out = *this;
+    out.offset = ToCanvas(moved);
+    return out;
+  }
   glm::vec2 anchorLo = local.min + rt->anchorMin * local.size;
   glm::vec2 anchorHi = local.min + rt->anchorMax * local.size;
   glm::vec2 size = anchorHi - anchorLo + rt->sizeDelta;
-  glm::vec2 pivotInParent = anchorLo + (anchorHi - anchorLo) * rt->pivot + rt->anchoredPosition;
+  glm::vec2 pivotInParent = anchorLo + (anchorHi - anchorLo) * rt->pivot + rt->anchoredPosition + moved;
   UIPlacement out;
   out.canvas = canvas;
   out.local = {-rt->pivot * size, size};

@@ -4,8 +4,9 @@
 // The anchors pick a region of the parent's rectangle (0,0 its lower-left, 1,1 its upper-right);
 // the element's size is that region's size plus sizeDelta; anchoredPosition is the offset from
 // the anchor reference point (the region's point at the pivot fraction) to the element's pivot.
-// The object's transform localScale scales the element about its pivot, children included;
-// local position and rotation of UI objects are not used.
+// The object's transform localScale scales the element about its pivot, children included, and
+// its localPosition (x, y) moves the element from its laid-out place in its parent's units, so
+// code can slide or place elements without touching their layout; local rotation is not used.
 #include <array>
 #include <glm/glm.hpp>
 
