@@ -36,6 +36,12 @@ constexpr glm::vec3 hitHeight{0, 1, 0};
 constexpr float ragDollThrowSpeed = 1.5f;
 constexpr float forceApplicationThrowSpeed = 7;
 constexpr float ragDollDrag = 1;
+// Opponents a character's spotted lists hold before they grow: a wide spotter in a dense crowd.
+constexpr size_t spottedReserve = 64;
+
+// The copy of spottedBy that LeaveSpotters walks, kept between calls so that deaths allocate
+// nothing. A nested call finds it taken (empty) and makes its own.
+std::vector<Character*> spottersBuffer;
 
 bool Contains(const std::vector<Character*>& list, const Character* c) {
   return std::find(list.begin(), list.end(), c) != list.end();
@@ -56,7 +62,12 @@ void Character::Describe(engine::Fields& f) {
       "thisRigidBody", thisRigidBody)("healthBarColor", healthBarColor)("bloodType", bloodType)("deathCurrency", deathCurrency);
 }
 
-void Character::Awake() { OnCreate(); }
+void Character::Awake() {
+  // Room for a crowd from the start, so spotting in a big fight does not grow the lists.
+  spottedCharacters.reserve(spottedReserve);
+  spottedBy.reserve(spottedReserve);
+  OnCreate();
+}
 
 void Character::OnEnable() {
   currentSpeed = 0;
@@ -122,7 +133,8 @@ void Character::RemoveSpotted(Character* character) {
 
 void Character::LeaveSpotters(bool retarget) {
   // Each removal edits spottedBy, and a search it starts may edit other lists: walk a copy.
-  std::vector<Character*> spotters = spottedBy;
+  std::vector<Character*> spotters = std::move(spottersBuffer);
+  spotters.assign(spottedBy.begin(), spottedBy.end());
   for (Character* spotter : spotters) {
     if (!Contains(spotter->spottedCharacters, this)) continue;
     if (retarget && spotter->currentStatus != Status::Dead)
@@ -130,6 +142,7 @@ void Character::LeaveSpotters(bool retarget) {
     else
       spotter->RemoveSpotted(this);
   }
+  spottersBuffer = std::move(spotters);
 }
 
 void Character::ForgetSpotted() {

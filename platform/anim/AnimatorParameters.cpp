@@ -4,6 +4,12 @@
 
 namespace engine {
 
+namespace {
+/// The parameters a rig reads ("Speed", "IdleType", "Idle", "AttackType", "Attack", "Damage",
+/// "AimType"), with one to spare.
+constexpr size_t RigParameterCount = 8;
+}  // namespace
+
 const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
   for (const Entry& e : entries)
     if (e.name == name) return &e;
@@ -13,6 +19,9 @@ const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name)
 AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) {
   for (Entry& e : entries)
     if (e.name == name) return e;
+  // Room for a whole rig's parameters at the first one, so those first set later in play (an
+  // attack, a flinch) do not grow the list.
+  if (entries.capacity() < RigParameterCount) entries.reserve(RigParameterCount);
   entries.push_back({std::string(name)});
   return entries.back();
 }

@@ -10,8 +10,7 @@ void Component::SetEnabled(bool enable) {
   isEnabled = enable;
   if (!owner->activeInHierarchy()) return;
   if (enable) {
-    std::vector<Component*> one{this};
-    owner->scene().Enliven(one);
+    owner->scene().Enliven(*this);
   } else {
     owner->scene().Unliven(*this);
   }

@@ -32,6 +32,15 @@ float Lerp(float a, float b, float t);
 glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t);
 glm::vec4 Lerp(glm::vec4 a, glm::vec4 b, float t);
 
+/// a × b for matrices whose last row is (0, 0, 0, 1), as every pose matrix is: the full
+/// product's sums in the same order, without the terms that are zero.
+inline glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 m;
+  for (int i = 0; i < 3; ++i) m[i] = a[0] * b[i].x + a[1] * b[i].y + a[2] * b[i].z;
+  m[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
+  return m;
+}
+
 float Clamp(float v, float lo, float hi);
 float Clamp01(float v);
 int Clamp(int v, int lo, int hi);

@@ -46,9 +46,13 @@ void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) 
   for (Transform* child : object.transform.Children()) CollectSubtree(child->sceneObject(), out);
 }
 
-void Scene::Enliven(std::vector<Component*>& components) {
-  std::stable_sort(components.begin(), components.end(), PhaseOrder);
-  for (Component* c : components) {
+void Scene::Enliven(size_t first) {
+  // Creation indices are unique, so this order is total and a plain sort keeps to it.
+  const size_t end = componentScratch.size();
+  std::sort(componentScratch.begin() + static_cast<std::ptrdiff_t>(first), componentScratch.end(), PhaseOrder);
+  // Indices, not iterators: a hook may enliven more, which appends to the list and may move it.
+  for (size_t k = first; k < end; ++k) {
+    Component* c = componentScratch[k];
     if (c->destroyQueued || !c->owner->activeInHierarchy()) continue;
     if (!c->awoken) {
       c->awoken = true;
@@ -60,6 +64,13 @@ void Scene::Enliven(std::vector<Component*>& components) {
       c->OnEnable();
     }
   }
+  componentScratch.resize(first);
+}
+
+void Scene::Enliven(Component& component) {
+  const size_t first = componentScratch.size();
+  componentScratch.push_back(&component);
+  Enliven(first);
 }
 
 void Scene::Unliven(Component& c) {
@@ -72,28 +83,33 @@ void Scene::Unliven(Component& c) {
 }
 
 void Scene::Unliven(SceneObject& object) {
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (SceneObject* o : subtree)
+  const size_t first = subtreeScratch.size();
+  CollectSubtree(object, subtreeScratch);
+  const size_t end = subtreeScratch.size();
+  for (size_t k = first; k < end; ++k) {
+    SceneObject* o = subtreeScratch[k];
     for (size_t i = 0; i < o->components.size(); ++i) Unliven(*o->components[i]);
+  }
+  subtreeScratch.resize(first);
 }
 
 void Scene::Activate(SceneObject& root) {
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(root, subtree);
-  std::vector<Component*> components;
-  for (SceneObject* o : subtree)
-    if (o->activeInHierarchy())
-      for (auto& c : o->components) components.push_back(c.get());
-  Enliven(components);
+  const size_t firstObject = subtreeScratch.size();
+  CollectSubtree(root, subtreeScratch);
+  const size_t first = componentScratch.size();
+  for (size_t k = firstObject; k < subtreeScratch.size(); ++k)
+    if (SceneObject* o = subtreeScratch[k]; o->activeInHierarchy())
+      for (auto& c : o->components) componentScratch.push_back(c.get());
+  subtreeScratch.resize(firstObject);
+  Enliven(first);
 }
 
 void Scene::ActivateAll() {
-  std::vector<Component*> components;
+  const size_t first = componentScratch.size();
   for (auto& o : objects)
     if (o->activeInHierarchy())
-      for (auto& c : o->components) components.push_back(c.get());
-  Enliven(components);
+      for (auto& c : o->components) componentScratch.push_back(c.get());
+  Enliven(first);
 }
 
 void Scene::HierarchyActivityChanged(SceneObject& object, bool wasActive) {

@@ -71,7 +71,9 @@ class Scene {
   void MergePending();
   void HierarchyActivityChanged(SceneObject& object, bool wasActive);
   void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
-  void Enliven(std::vector<Component*>& components);
+  /// Awake and OnEnable, in phase order, for componentScratch from first on, which it then drops.
+  void Enliven(size_t first);
+  void Enliven(Component& component);
   void Unliven(SceneObject& object);
   void Unliven(Component& component);
   template <class Hook>
@@ -94,6 +96,11 @@ class Scene {
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
   long long nextSequence = 0;
+  // Working lists of Activate, Unliven and Enliven, kept so that steady play allocates nothing.
+  // Each is a stack of runs: a call appends its run after those of the calls it is nested in (an
+  // OnEnable may activate another object) and cuts the list back to where its run began.
+  std::vector<SceneObject*> subtreeScratch;
+  std::vector<Component*> componentScratch;
 };
 
 }  // namespace engine

@@ -34,8 +34,7 @@ void SceneObject::SetActiveUnawoken(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> component, ComponentTraits traits) {
   Component& c = AddComponentUnawoken(std::move(component), traits);
   if (activeInHierarchy()) {
-    std::vector<Component*> one{&c};
-    owningScene->Enliven(one);
+    owningScene->Enliven(c);
   }
 }
 

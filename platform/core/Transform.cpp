@@ -5,19 +5,22 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace engine {
 
 glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  // Translation × rotation × scale, written out: the rotation's axes scaled, then the position.
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  return {glm::vec4(r[0] * localScale.x, 0), glm::vec4(r[1] * localScale.y, 0), glm::vec4(r[2] * localScale.z, 0),
+          glm::vec4(localPosition, 1)};
 }
 
 glm::mat4 Transform::localToWorld() const {
   glm::mat4 m = localMatrix();
-  for (const Transform* p = parentTR; p; p = p->parentTR) m = p->localMatrix() * m;
+  for (const Transform* p = parentTR; p; p = p->parentTR) m = AffineProduct(p->localMatrix(), m);
   return m;
 }
 

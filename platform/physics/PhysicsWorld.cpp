@@ -78,7 +78,8 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   impl->orderDirty = true;
   impl->QueueBody(r);
   // Colliders below may have belonged to a body further up, or been static.
-  std::vector<SceneObject*> stack{&body.sceneObject()};
+  std::vector<SceneObject*>& stack = impl->objectScratch;
+  stack.assign(1, &body.sceneObject());
   while (!stack.empty()) {
     SceneObject* object = stack.back();
     stack.pop_back();
@@ -100,7 +101,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     body.storedVelocity = ToGlm(r->body->getLinearVelocity());
     body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
   }
-  std::vector<ColliderRecord*> carried = r->shapes;
+  std::vector<ColliderRecord*>& carried = impl->colliderScratch;
+  carried.assign(r->shapes.begin(), r->shapes.end());
   carried.insert(carried.end(), r->followers.begin(), r->followers.end());
   for (ColliderRecord* c : carried) {
     impl->Detach(*c);

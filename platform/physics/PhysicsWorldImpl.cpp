@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+/// Colliders a body record's lists have room for from the start.
+constexpr size_t RecordListReserve = 8;
+
 template <class T>
 void SwapRemove(std::vector<T*>& list, T& record) {
   auto index = static_cast<size_t>(record.listIndex);
@@ -131,11 +134,9 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* bu
                            scaling.x(),
                            scaling.y(),
                            scaling.z()};
-  std::weak_ptr<btCollisionShape>& entry = shapeCache[key];
-  if (auto shared = entry.lock()) return shared;
-  std::shared_ptr<btCollisionShape> shared(std::move(owned));
-  entry = shared;
-  return shared;
+  std::shared_ptr<btCollisionShape>& entry = shapeCache[key];
+  if (!entry) entry = std::shared_ptr<btCollisionShape>(std::move(owned));
+  return entry;
 }
 
 ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
@@ -169,7 +170,11 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
     r = freeBodies.back();
     freeBodies.pop_back();
   } else {
+    // Records are reused for any kind of body: room for a character's colliders from the start,
+    // so that a record that held a limb takes a character's body without growing its lists.
     r = &bodyPool.emplace_back();
+    r->shapes.reserve(RecordListReserve);
+    r->followers.reserve(RecordListReserve);
   }
   r->component = &component;
   r->serial = nextSerial++;

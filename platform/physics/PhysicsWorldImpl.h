@@ -68,9 +68,14 @@ struct PhysicsWorld::Impl {
   std::vector<BodyRecord*> pendingBodies;
   /// Shapes a Bullet object may still point at until the pending rebuilds are done.
   std::vector<std::shared_ptr<btCollisionShape>> retired;
-  /// Primitive shapes in use, by type and size, so that a crowd of alike colliders points at one
-  /// shape instead of a scattered copy each (every collision test reads the shape).
-  std::map<std::array<float, 9>, std::weak_ptr<btCollisionShape>> shapeCache;
+  /// Primitive shapes by type and size, so that a crowd of alike colliders points at one shape
+  /// instead of a scattered copy each (every collision test reads the shape). A shape stays here
+  /// while the world lives, so colliders enabled again and again (rag-doll limbs) find it.
+  std::map<std::array<float, 9>, std::shared_ptr<btCollisionShape>> shapeCache;
+  /// Working lists of AddBody and RemoveBody (which call out to no component), kept between
+  /// calls so that steady play allocates nothing.
+  std::vector<SceneObject*> objectScratch;
+  std::vector<ColliderRecord*> colliderScratch;
   std::uint32_t nextSerial = 1;
   std::uint32_t changedLayers = 0;
   bool orderDirty = false;

@@ -1,6 +1,7 @@
 #include "platform/physics/TriggerPass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -75,7 +76,14 @@ void TriggerPass::Layout() {
 }
 
 void TriggerPass::ListTriggers() {
-  listStart.assign(Cell(0, rows) + 1, 0);
+  triggerLayers = 0;
+  for (const Volume& v : sorted)
+    if (v.trigger) triggerLayers |= 1u << (v.layer & LayerBits);
+  std::uint32_t slots = 0;
+  for (std::uint32_t layer = 0; layer <= LayerBits; ++layer)
+    if (triggerLayers >> layer & 1u) layerSlot[layer] = slots++;
+  const size_t cells = Cell(0, rows);
+  listStart.assign(slots * cells + 1, 0);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
       Starts(listStart);
@@ -86,16 +94,16 @@ void TriggerPass::ListTriggers() {
       const Volume& v = sorted[i];
       if (!v.trigger) continue;
       int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
+      const size_t grid = layerSlot[v.layer & LayerBits] * cells;
       for (int row = r0; row <= r1; ++row)
         for (int c = c0; c <= c1; ++c) {
-          size_t at = Cell(c, row);
+          size_t at = grid + Cell(c, row);
           if (pass == 0) {
             ++listStart[at];
             continue;
           }
           std::uint32_t flags = (c == c0 ? FirstColumn : 0) | (row == r0 ? FirstRow : 0);
-          auto layer = static_cast<std::uint32_t>(v.layer & LayerBits) << LayerShift;
-          listed[cursor[at]++] = {v.min.x, v.max.x, v.min.z, v.max.z, v.serial, v.body, i | layer | flags};
+          listed[cursor[at]++] = {v.min.x, v.max.x, v.min.z, v.max.z, v.serial, v.body, i | flags};
         }
     }
   }
@@ -120,28 +128,32 @@ void TriggerPass::Find(TriggerTracker& tracker) {
   }
   ListTriggers();
 
+  const size_t cells = Cell(0, rows);
   for (const Volume& v : sorted) {
-    std::uint32_t touches = Physics::LayerCollisionMask(v.layer);
+    // Only the grids of the layers this volume touches.
+    std::uint32_t layers = Physics::LayerCollisionMask(v.layer) & triggerLayers;
     // A trigger meets only triggers of higher serials (and so not itself); a solid one meets all.
     std::uint32_t above = v.trigger ? v.serial : 0;
     int c0 = Column(v.min.x), c1 = Column(v.max.x), r0 = Row(v.min.z), r1 = Row(v.max.z);
     size_t found = 0;
-    for (int row = r0; row <= r1; ++row)
-      for (int c = c0; c <= c1; ++c) {
-        // The pair belongs to this cell when it is the first column and row of one of the two.
-        std::uint32_t need = (c == c0 ? 0 : FirstColumn) | (row == r0 ? 0 : FirstRow);
-        size_t at = Cell(c, row);
-        std::uint32_t begin = listStart[at], end = listStart[at + 1];
-        if (hits.size() < found + (end - begin)) hits.resize(2 * (found + (end - begin)));
-        for (std::uint32_t k = begin; k < end; ++k) {
-          const Listing& l = listed[k];
-          bool meets = (l.minX <= v.max.x) & (v.min.x <= l.maxX) & (l.minZ <= v.max.z) & (v.min.z <= l.maxZ) &
-                       (l.serial > above) & ((l.packed & need) == need) & (l.body != v.body) &
-                       ((touches >> ((l.packed >> LayerShift) & LayerBits)) & 1u);
-          hits[found] = l.packed & IndexBits;
-          found += meets;
+    for (; layers; layers &= layers - 1) {
+      const size_t grid = layerSlot[static_cast<size_t>(std::countr_zero(layers))] * cells;
+      for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+          // The pair belongs to this cell when it is the first column and row of one of the two.
+          std::uint32_t need = (c == c0 ? 0 : FirstColumn) | (row == r0 ? 0 : FirstRow);
+          size_t at = grid + Cell(c, row);
+          std::uint32_t begin = listStart[at], end = listStart[at + 1];
+          if (hits.size() < found + (end - begin)) hits.resize(2 * (found + (end - begin)));
+          for (std::uint32_t k = begin; k < end; ++k) {
+            const Listing& l = listed[k];
+            bool meets = (l.minX <= v.max.x) & (v.min.x <= l.maxX) & (l.minZ <= v.max.z) & (v.min.z <= l.maxZ) &
+                         (l.serial > above) & ((l.packed & need) == need) & (l.body != v.body);
+            hits[found] = l.packed & IndexBits;
+            found += meets;
+          }
         }
-      }
+    }
     for (size_t h = 0; h < found; ++h) {
       const Candidate& t = candidates[hits[h]];
       if (Touching(v.shape, t.shape)) tracker.Touch(t.record, t.serial);

@@ -12,9 +12,12 @@
 // touch.
 //
 // The cells are about as wide as the triggers and the volumes are kept in cell order, so a
-// volume's partners lie next to it in memory however large the field. The listings are tested
-// without branches: which pass depends on where everything stands, which no branch predictor can
-// learn in a large crowd.
+// volume's partners lie next to it in memory however large the field. Each layer that has
+// triggers has a grid of listings of its own, and a volume reads only the grids of the layers its
+// own layer touches: a crowd's wide spotters are never read by the bodies and volumes that cannot
+// see them. The listings are tested without branches: which pass depends on where everything
+// stands, which no branch predictor can learn in a large crowd.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,30 +57,35 @@ class TriggerPass {
     ColliderRecord* record;
     std::uint32_t serial;
   };
-  /// A trigger listed in a cell: its bounds on the ground plane, serial and body, and its place in
-  /// sorted with its layer and two flags: the cell is in its first column, in its first row.
+  /// A trigger listed in a cell of its layer's grid: its bounds on the ground plane, serial and
+  /// body, and its place in sorted with two flags: the cell is in its first column, in its first row.
   /// Scanning these runs is most of the pass.
   struct Listing {
     float minX, maxX, minZ, maxZ;
     std::uint32_t serial, body;
     std::uint32_t packed;
   };
-  static constexpr std::uint32_t FirstColumn = 1u << 31, FirstRow = 1u << 30, LayerShift = 25, IndexBits = (1u << LayerShift) - 1;
+  static constexpr std::uint32_t FirstColumn = 1u << 31, FirstRow = 1u << 30, IndexBits = (1u << 25) - 1;
   /// Sizes the grid to the volumes' bounds.
   void Layout();
   int Column(float x) const;
   int Row(float z) const;
-  /// A cell's place in volumeStart and listStart, row after row; Cell(0, rows) is the cell count.
+  /// A cell's place in volumeStart, row after row; Cell(0, rows) is the cell count.
   size_t Cell(int column, int row) const;
-  /// Lists the triggers of sorted in the cells they cover.
+  /// Lists the triggers of sorted in the cells they cover, in the grid of their layer.
   void ListTriggers();
 
   /// The volumes as added, and in cell order (with their candidate parts beside them).
   std::vector<Volume> volumes, sorted;
   std::vector<Candidate> candidates;
   /// Where each cell's volumes start in sorted, and its triggers in listed (one past the end last).
+  /// listStart holds one grid per layer with triggers, grid after grid: a cell of the grid in
+  /// slot s is at s * Cell(0, rows) + Cell(column, row).
   std::vector<std::uint32_t> volumeStart, listStart, cursor;
   std::vector<Listing> listed;
+  /// The layers that have triggers, one bit each, and each such layer's grid slot.
+  std::uint32_t triggerLayers = 0;
+  std::array<std::uint32_t, LayerBits + 1> layerSlot{};
   /// The listings that pass the bounds and filters for one volume.
   std::vector<std::uint32_t> hits;
   int triggerCount = 0;

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+/// Partners of one owner beyond which a full sort beats an insertion sort.
+constexpr std::ptrdiff_t InsertionSortLimit = 16;
+}  // namespace
+
 void TriggerTracker::BeginStep() {
   previous.swap(current);
   current.clear();
@@ -36,9 +41,14 @@ TriggerTracker::Owner TriggerTracker::AsOwner(const ColliderRecord& record) cons
 void TriggerTracker::EndOwner(ColliderRecord* record, std::uint32_t serial, Owner owner) {
   const Run& last = owner.last;
   auto begin = current.begin() + static_cast<std::ptrdiff_t>(ownerStart);
-  // A handful each: an insertion sort by serial.
-  for (auto i = begin; i != current.end(); ++i)
-    for (auto j = i; j != begin && (j - 1)->serial > j->serial; --j) std::swap(*(j - 1), *j);
+  // By serial (each partner once, so any sort gives the same order): an insertion sort for the
+  // handful most owners have, a full sort for a wide spotter in a crowd.
+  if (current.end() - begin > InsertionSortLimit) {
+    std::sort(begin, current.end(), [](const auto& a, const auto& b) { return a.serial < b.serial; });
+  } else {
+    for (auto i = begin; i != current.end(); ++i)
+      for (auto j = i; j != begin && (j - 1)->serial > j->serial; --j) std::swap(*(j - 1), *j);
+  }
   size_t was = last.start, wasEnd = last.start + last.count;
   size_t count = current.size() - ownerStart;
   // Mostly the same partners as at the last step.

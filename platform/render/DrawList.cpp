@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -92,18 +93,37 @@ void DrawList::BuildMeshes(bool withGeometry) {
 
   ordered.resize(next);
   matrixList.resize(withGeometry ? next : 0);
+  chainTransforms.clear();
+  chainMatrices.clear();
   shadowList.clear();
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
     std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
     ordered[slot] = live[i];
     if (!withGeometry) continue;
-    matrixList[slot] = live[i]->transform().localToWorld();
+    matrixList[slot] = WorldMatrix(live[i]->transform());
     if (live[i]->castsShadow) AddShadow(*live[i], matrixList[slot]);
   }
 
   // Drop unused pairs last, once nothing indexes them this frame.
   std::erase_if(pairs, [](const Pair& p) { return p.count == 0; });
+}
+
+const glm::mat4& DrawList::WorldMatrix(const Transform& transform) {
+  path.clear();
+  for (const Transform* t = &transform; t; t = t->parent()) path.push_back(t);
+  // The ancestors shared with the last renderer keep their matrices; the rest are multiplied on.
+  const size_t depth = path.size();
+  size_t kept = 0;
+  while (kept < chainTransforms.size() && kept < depth && chainTransforms[kept] == path[depth - 1 - kept]) ++kept;
+  chainTransforms.resize(kept);
+  chainMatrices.resize(kept);
+  for (size_t level = kept; level < depth; ++level) {
+    const Transform* t = path[depth - 1 - level];
+    chainTransforms.push_back(t);
+    chainMatrices.push_back(level == 0 ? t->localMatrix() : AffineProduct(chainMatrices.back(), t->localMatrix()));
+  }
+  return chainMatrices.back();
 }
 
 const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
@@ -147,6 +167,12 @@ void DrawList::BuildParticles(bool withGeometry) {
     p.cursor = next;
     particleBatchList.push_back({p.material, next, p.count});
     next += p.count;
+  }
+  if (withGeometry && next > particleList.capacity()) {
+    // Grow once to what every live effect can hold, rather than at each new peak of a fight.
+    size_t most = 0;
+    for (const ParticleEffect* e : live) most += static_cast<size_t>(std::max(e->maxParticles, 0));
+    particleList.reserve(std::max<size_t>(most, next));
   }
   particleList.resize(withGeometry ? next : 0);
   if (withGeometry)

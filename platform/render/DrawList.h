@@ -20,6 +20,7 @@ namespace engine {
 class Material;
 class Mesh;
 class MeshRenderer;
+class Transform;
 
 /// A run of instances that share one mesh and one material: one instanced draw.
 struct RenderBatch {
@@ -89,6 +90,10 @@ class DrawList {
   void BuildParticles(bool withGeometry);
   std::uint32_t PairOf(MeshRenderer& renderer, const Material* material);
   void AddShadow(const MeshRenderer& renderer, const glm::mat4& world);
+  /// The world matrix of a renderer's transform, multiplied down from the root. Renderers are
+  /// placed in the live list's order, where the parts of one model follow each other, so the
+  /// matrices of the ancestors they share are kept from one renderer to the next.
+  const glm::mat4& WorldMatrix(const Transform& transform);
 
   std::vector<Pair> pairs;
   std::vector<std::uint32_t> pairOrder;
@@ -100,6 +105,11 @@ class DrawList {
   std::vector<ParticlePair> particlePairs;
   std::vector<ParticleBatch> particleBatchList;
   std::vector<ParticleInstance> particleList;
+  /// The last renderer's chain of transforms, root first, with their world matrices; and the
+  /// working list of a renderer's own chain, leaf first.
+  std::vector<const Transform*> chainTransforms;
+  std::vector<glm::mat4> chainMatrices;
+  std::vector<const Transform*> path;
 };
 
 }  // namespace engine
