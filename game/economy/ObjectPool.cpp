@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <glm/gtx/quaternion.hpp>
 
 #include "game/characters/Friend.h"
 #include "game/economy/Currency.h"
 #include "game/economy/HealthBar.h"
 #include "game/economy/HealthBarManager.h"
 #include "platform/assets/Fields.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
 namespace game {
@@ -29,14 +29,6 @@ T* TakeFront(std::vector<T*>& available) {
 template <class T>
 bool Contains(const std::vector<T*>& list, const T* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
-}
-
-// The effect turned so that its forward (+z) points along direction. Only the forward matters to
-// an effect that sprays around it, so the shortest turn from +z does; a shot of no length keeps
-// the facing it had.
-glm::quat Facing(glm::vec3 direction, glm::quat current) {
-  if (glm::length(direction) < 1e-5f) return current;
-  return glm::rotation(glm::vec3(0, 0, 1), glm::normalize(direction));
 }
 
 }  // namespace
@@ -149,7 +141,9 @@ float ObjectPool::PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndP
   if (!bulletParticleSystems.empty()) {
     engine::ParticleEffect* effect = bulletParticleSystems[static_cast<size_t>(bulletIndex)];
     engine::Transform& shot = effect->transform();
-    shot.SetPositionAndRotation(bulletStartPosition, Facing(bulletEndPosition - bulletStartPosition, shot.rotation()));
+    // A shot of no length keeps the facing the effect had.
+    shot.SetPositionAndRotation(bulletStartPosition,
+                                engine::LookRotation(bulletEndPosition - bulletStartPosition, {0, 1, 0}, shot.rotation()));
     effect->startLifetime = distance * 0.8f / (bulletSpeed * shot.localScale.x);
     effect->Play();
     bulletIndex = (bulletIndex + 1) % static_cast<int>(bulletParticleSystems.size());

@@ -37,9 +37,9 @@ inline void ProvideData(int buyNumber = 5, float buyDelay = 0.1f) {
 }
 
 /// A property object of component type `type` named `name`, with its zone, looks and label.
-/// `fields` adds to (or replaces) the component's authored fields.
+/// `fields` adds to (or replaces) the component's authored fields; `children` go beside the looks.
 inline json Building(const std::string& name, const std::string& type, const std::string& table, json fields = json::object(),
-                     glm::vec3 at = {0, 0, 0}) {
+                     json children = json::array()) {
   json component = {{"type", type},
                     {"PropertyData", "Data/" + table},
                     {"PropertyName", name},
@@ -67,12 +67,9 @@ inline json Building(const std::string& name, const std::string& type, const std
                                 {{"name", "Icon"}, {"components", json::array({rect, {{"type", "Image"}}})}},
                                 {{"name", "Bar"}, {"children", json::array({fill})}}})}};
   const json zone = {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 1, 3}}};
-  return {{"name", name},
-          {"tag", "Property"},
-          {"layer", 11},
-          {"position", {at.x, at.y, at.z}},
-          {"components", json::array({zone, component})},
-          {"children", json::array({{{"name", "Broken"}}, {{"name", "Repaired"}, {"active", false}}, labelObject})}};
+  json all = json::array({{{"name", "Broken"}}, {{"name", "Repaired"}, {"active", false}}, labelObject});
+  for (const json& child : children) all.push_back(child);
+  return {{"name", name}, {"tag", "Property"}, {"layer", 11}, {"components", json::array({zone, component})}, {"children", all}};
 }
 
 /// The scene around the buildings: camera, game manager, currency animator and a pool that makes
