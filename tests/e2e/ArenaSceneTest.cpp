@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include "game/characters/CharacterHolder.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "game/economy/HealthBarManager.h"
@@ -154,6 +155,41 @@ TEST(ArenaSceneTest, TapBringsAFreshFight) {
   EXPECT_EQ(arena->LivingZombies(), zombies);
   for (game::Friend* f : arena->friends) EXPECT_EQ(f->health, f->startHealth);
   EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(14, 15));
+}
+
+// The tables the fighters read by level cover every level in play: zombies 0 to 5 (models from
+// level 1), friends 0 to 3, gun levels 0 to 4 with a gun model, a cap and a gun pitch for each gun
+// index; and every zombie level shows a model of its own, larger as the level rises.
+TEST(ArenaSceneTest, TablesCoverEveryLevelAndZombieLevelsLookApart) {
+  test::TestGame game;
+  game.Load("Scenes/Arena");
+  game.Step();
+  Arena& arena = ArenaOf(game);
+  game::Friend& f = *arena.friends.front();
+  EXPECT_EQ(f.friendsData.size(), 4u);
+  EXPECT_EQ(f.characterHolders.size(), 4u);
+  EXPECT_EQ(f.gunsData.size(), 5u);
+  EXPECT_EQ(f.gun->GunHolders.size(), 3u);
+  EXPECT_EQ(f.Caps->meshRenderers.size(), 3u);
+  EXPECT_EQ(game::SoundManager::instance->gunLevelPitches.size(), 3u);
+
+  game::Enemy& zombie = *arena.zombieGroups.front().enemies.front();
+  ASSERT_EQ(zombie.enemyDatas.size(), 6u);
+  ASSERT_EQ(zombie.characterHolders.size(), 5u);
+  std::vector<const engine::Material*> looks;
+  float lastScale = 0;
+  for (int level = 1; level <= 5; ++level) {
+    zombie.SetLevel(level);
+    game::CharacterHolder* shown = zombie.characterHolders[static_cast<size_t>(level - 1)];
+    EXPECT_TRUE(shown->sceneObject().activeSelf()) << "level " << level;
+    EXPECT_EQ(zombie.health, zombie.enemyDatas[static_cast<size_t>(level)]->Health) << "level " << level;
+    EXPECT_GT(zombie.health, zombie.enemyDatas[static_cast<size_t>(level - 1)]->Health) << "level " << level;
+    for (const engine::Material* m : looks) EXPECT_NE(zombie.regularMaterial, m) << "level " << level;
+    looks.push_back(zombie.regularMaterial);
+    float scale = shown->transform().localScale.y;
+    EXPECT_GT(scale, lastScale) << "level " << level;
+    lastScale = scale;
+  }
 }
 
 TEST(ArenaSceneTest, HeadlessRunPrintsWhichSideWon) {
