@@ -9,11 +9,13 @@
 #include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
+#include "game/flow/FinishTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UITypes.h"
+#include "game/ui/WindowTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
@@ -30,7 +32,9 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
+  RegisterFinishTypes();
   RegisterUITypes();
+  RegisterWindowTypes();
   RegisterEconomyTypes();
   RegisterPropertyTypes();
   RegisterAudioTypes();
