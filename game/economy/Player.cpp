@@ -98,11 +98,11 @@ void Player::OnTriggerEnter(engine::Collider& other) {
 void Player::OnTriggerExit(engine::Collider& other) {
   auto at = std::find(zoneVolumes.begin(), zoneVolumes.end(), &other);
   if (at != zoneVolumes.end()) zoneVolumes.erase(at);
-  ExitZone(other.sceneObject().tag);
+  ExitZone(other);
 }
 
-void Player::ExitZone(std::string_view tag) {
-  if (tag == "HealZone") HealZoneExit();
+void Player::ExitZone(engine::Collider& volume) {
+  if (volume.sceneObject().CompareTag("HealZone")) HealZoneExit();
 }
 
 void Player::ForgetSwitchedOffZones() {
@@ -111,13 +111,16 @@ void Player::ForgetSwitchedOffZones() {
 
 void Player::LeaveAllZones() {
   ForgetSwitchedOffZones();
+  std::vector<engine::Collider*> listed;
+  listed.swap(zoneVolumes);
+  // A zone touched by both the body and the trigger volume is listed twice but left once, in the
+  // order the zones were entered.
   std::vector<engine::Collider*> left;
-  left.swap(zoneVolumes);
-  // A zone touched by both the body and the trigger volume is listed twice but left once.
-  for (size_t i = 0; i < left.size(); ++i)
-    if (std::find(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(i), left[i]) ==
-        left.begin() + static_cast<std::ptrdiff_t>(i))
-      ExitZone(left[i]->sceneObject().tag);
+  for (engine::Collider* volume : listed) {
+    if (std::find(left.begin(), left.end(), volume) != left.end()) continue;
+    left.push_back(volume);
+    ExitZone(*volume);
+  }
 }
 
 void Player::Collect(engine::Collider& other) {

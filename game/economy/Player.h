@@ -89,8 +89,9 @@ class Player : public Character {
   engine::Routine HealAnimation();
   void DropAllCoins();
   void Collect(engine::Collider& other);
-  /// The exit of one zone, by its tag.
-  void ExitZone(std::string_view tag);
+  /// What leaving the zone of this volume does, by the volume's tag: a trigger exit and death
+  /// both come here.
+  void ExitZone(engine::Collider& volume);
   /// Leaves every zone still listed, once each.
   void LeaveAllZones();
   void ForgetSwitchedOffZones();

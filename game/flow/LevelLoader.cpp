@@ -5,6 +5,7 @@
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/economy/CurrencyAnimator.h"
+#include "game/economy/Lab.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/ProgressBar.h"
@@ -19,7 +20,9 @@ using Extra::Prefs::PlayerPrefsExtra;
 LevelLoader* LevelLoader::instance = nullptr;
 
 void LevelLoader::Describe(engine::Fields& f) {
-  f.Required("progressBar", progressBar)("MaxLevel", MaxLevel)("SpawnPosition", SpawnPosition).Required("RankData", RankData);
+  f("firstUpgradedLab", firstUpgradedLab)
+      .Required("progressBar", progressBar)("MaxLevel", MaxLevel)("SpawnPosition", SpawnPosition)
+      .Required("RankData", RankData);
   f("gameData", gameData);
 }
 

@@ -17,6 +17,7 @@
 
 namespace game {
 
+class Lab;
 class ProgressBar;
 
 class LevelLoader : public engine::Component {
@@ -27,6 +28,8 @@ class LevelLoader : public engine::Component {
 
   static LevelLoader* instance;
 
+  /// The lab the first-level tutorial watches.
+  Lab* firstUpgradedLab = nullptr;
   game::ProgressBar* progressBar = nullptr;
   /// Highest level for which content exists.
   int MaxLevel = 1;
@@ -43,6 +46,7 @@ class LevelLoader : public engine::Component {
   /// Current stage, 1-based.
   int stage = 1;
 
+  Lab* FirstUpgradedLab() const { return firstUpgradedLab; }
   /// The current stage is the level's last.
   bool IsFinalStage() const { return stage >= levelData->LevelStagesAmount; }
 

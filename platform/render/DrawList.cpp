@@ -135,8 +135,10 @@ void DrawList::BuildParticles(bool withGeometry) {
     particlePairs.push_back({material, 0, 0});
     return particlePairs.back();
   };
+  // Effects on a screen-space canvas are drawn with its UI (UIGeometry).
   for (const ParticleEffect* e : live)
-    if (e->particleCount() > 0) pairFor(e->material ? e->material : &DefaultParticleMaterial()).count += e->particleCount();
+    if (e->particleCount() > 0 && !e->screenCanvas())
+      pairFor(e->material ? e->material : &DefaultParticleMaterial()).count += e->particleCount();
 
   particleBatchList.clear();
   std::uint32_t next = 0;
@@ -149,7 +151,7 @@ void DrawList::BuildParticles(bool withGeometry) {
   particleList.resize(withGeometry ? next : 0);
   if (withGeometry)
     for (const ParticleEffect* e : live) {
-      if (e->particleCount() == 0) continue;
+      if (e->particleCount() == 0 || e->screenCanvas()) continue;
       ParticlePair& pair = pairFor(e->material ? e->material : &DefaultParticleMaterial());
       const glm::vec4 tint = pair.material->color();
       for (const ParticleEffect::Particle& p : e->particles())

@@ -7,6 +7,8 @@
 #include "platform/assets/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -26,6 +28,8 @@ void ParticleEffect::Awake() {
 }
 
 void ParticleEffect::OnEnable() {
+  const Canvas* root = RectTransform::PlacementOf(sceneObject()).canvas;
+  onCanvas = root && root->renderMode == Canvas::RenderMode::ScreenSpace ? root : nullptr;
   liveEffects().Add(this, liveSlot);
   if (playOnAwake) Play();
 }

@@ -9,6 +9,11 @@
 // a new particle takes the place of the oldest, so a replayed effect always shows its newest
 // burst. Nothing is allocated while playing.
 //
+// An effect under a screen-space canvas plays on that canvas: its particles are drawn with the
+// canvas's UI, over it, at their offset from the effect's object mapped through the object's UI
+// placement (canvas units; speeds, sizes and gravity are then canvas units too), and it is left
+// out of the world's particle batches. The canvas is looked up when the effect is enabled.
+//
 // Content: {"type": "ParticleEffect", "material": "Materials/Particle", "startSpeed": 6,
 //   "startLifetime": 0.5, "burst": 12, "rate": 0, "spread": 30, "radius": 0, "gravity": 9,
 //   "startColor": [0.7, 0, 0, 1], "endColor": [0.4, 0, 0, 0], "startSize": 0.25, "endSize": 0.1,
@@ -23,6 +28,7 @@
 
 namespace engine {
 
+class Canvas;
 class Material;
 
 class ParticleEffect : public Component {
@@ -84,6 +90,9 @@ class ParticleEffect : public Component {
   void OnDestroy() override;
   void Describe(Fields& f) override;
 
+  /// The screen-space canvas the effect plays on, or nullptr for an effect in the world.
+  const Canvas* screenCanvas() const { return onCanvas; }
+
   /// Every live effect (the render system's input).
   static const std::vector<ParticleEffect*>& Live();
 
@@ -96,6 +105,7 @@ class ParticleEffect : public Component {
   bool playing = false, emitting = false;
   float elapsed = 0, emitCarry = 0;
   std::uint32_t rng = 0;
+  const Canvas* onCanvas = nullptr;
   LiveSlot liveSlot;
 };
 

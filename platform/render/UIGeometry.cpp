@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/UIAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -61,6 +63,25 @@ void UIGeometry::Build(std::span<const UIDrawItem> items, UIAtlas& atlas) {
         Emit(item, frame, shift, shade, atlas);
     }
     Emit(item, frame, {0, 0}, item.color, atlas);
+  }
+  EmitScreenParticles(atlas);
+}
+
+void UIGeometry::EmitScreenParticles(const UIAtlas& atlas) {
+  out = &screen;
+  for (const ParticleEffect* effect : ParticleEffect::Live()) {
+    const Canvas* canvas = effect->screenCanvas();
+    if (!canvas || effect->particleCount() == 0) continue;
+    const UIPlacement placement = RectTransform::PlacementOf(effect->sceneObject());
+    const float s = canvas->scaleFactor();
+    const Frame frame{{0, 0, 0}, {s, 0, 0}, {0, s, 0}};
+    const glm::vec3 origin = effect->transform().position();
+    const glm::vec4 tint = effect->material ? effect->material->color() : glm::vec4(1);
+    for (const ParticleEffect::Particle& p : effect->particles()) {
+      const glm::vec2 centre = placement.ToCanvas(glm::vec2(p.position - origin));
+      const glm::vec2 half = 0.5f * effect->SizeOf(p) * glm::abs(placement.scale);
+      Quad(frame, centre - half, centre + half, atlas.whiteUv(), atlas.whiteUv(), effect->ColorOf(p) * tint);
+    }
   }
 }
 

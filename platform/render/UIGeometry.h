@@ -8,6 +8,8 @@
 // border keeps its size (sprite pixels count as element units). Text is laid out line by line
 // from the atlas's glyph metrics, aligned in its rectangle. An Outline on the graphic's object
 // draws it four more times underneath, shifted diagonally by its distance, in its colour.
+// Particle effects on a screen-space canvas follow every item as plain squares, one per particle,
+// in the particle's colour times the effect material's.
 #include <glm/glm.hpp>
 #include <span>
 #include <vector>
@@ -52,6 +54,7 @@ class UIGeometry {
   void Quad(const Frame& frame, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 color);
   void EmitImage(const Image& image, const UIRect& rect, const Frame& frame, glm::vec4 color, UIAtlas& atlas);
   void EmitText(const Text& text, const UIRect& rect, const Frame& frame, glm::vec4 color, const UIAtlas& atlas);
+  void EmitScreenParticles(const UIAtlas& atlas);
 
   std::vector<UIVertex> world, screen;
   std::vector<UIVertex>* out = nullptr;

@@ -193,4 +193,24 @@ TEST_F(LabTest, AFightPausesProductionAndALostFightStartsItAgain) {
   EXPECT_EQ(InLine(), 0u);
 }
 
+TEST_F(LabTest, TheGamesThreeKindsOpenAtRisingLevels) {
+  int previous = 0;
+  for (const char* kind : {"FirstLine", "SecondLine", "Power"}) {
+    SCOPED_TRACE(kind);
+    const auto& rows =
+        engine::Content::Load<Data::Property::PropertyData>(std::string("Data/Property/") + kind + " Lab")->Upgrades;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(rows.front().unlockLevel, previous);
+    previous = rows.front().unlockLevel;
+    // A first-line lab's friends take its level, and friend level 3 is the power friend's.
+    if (std::string(kind) == "FirstLine") {
+      EXPECT_LE(rows.size(), static_cast<size_t>(Friend::powerLevel));
+    }
+    for (const auto& row : rows) {
+      EXPECT_EQ(row.currency, Data::GameData::Currency::Coins);
+      EXPECT_GT(row.price, 0);
+    }
+  }
+}
+
 }  // namespace

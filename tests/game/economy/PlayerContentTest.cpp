@@ -8,6 +8,7 @@
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/Player.h"
 #include "game/economy/PlayerHeal.h"
+#include "game/flow/Cover.h"
 #include "game/ui/Joystick.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/SphereCollider.h"
@@ -78,11 +79,16 @@ TEST_F(PlayerContentTest, WalksWhereTheStickPointsAndComesBackAtTheRevivalPoint)
   Extra::Prefs::PlayerPrefsExtra::SetInt("Brains", 4);
   player->Kill(false);
   EXPECT_EQ(game::CurrencyAnimator::instance->GetDroppedCurrencyAmount(0), 4);
+  const engine::Image& cover = *game::Cover::instance->ThisImage;
   ASSERT_TRUE(game.RunUntil([&] { return player->CurrentStatus() == Status::Idle; }, 5));
+  // The player stands again under the blackout, which lifts afterwards.
+  EXPECT_TRUE(cover.sceneObject().activeInHierarchy());
+  EXPECT_GT(cover.color.a, 0.99f);
+  game.RunFor(1.2f);
+  EXPECT_FALSE(cover.sceneObject().activeInHierarchy() && cover.color.a > 0.01f);
   const glm::vec3 revival = game::PlayerHeal::instance->transform().position();
   EXPECT_NEAR(glm::distance(player->transform().position(), revival), 0, 0.05f);
   // The revival point lies in the heal zone: no fighting there.
-  game.RunFor(0.1f);
   EXPECT_FALSE(player->characterSpotter->thisCollider->enabled());
 }
 

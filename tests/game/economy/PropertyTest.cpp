@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/Camera.h"
 #include "tests/game/economy/PropertyFixture.h"
 #include "tests/support/TestGame.h"
@@ -230,6 +231,22 @@ TEST_F(PropertyTest, ReEnteringWhileTheLastTokenFliesWaitsForTheNewLevel) {
   // The new stay pays the next upgrade at once.
   EXPECT_EQ(Coins(), 15);
   EXPECT_EQ(Saved(), 1000005);
+}
+
+TEST(PropertySaveTest, TheCompletingPaymentIsCommittedTogetherWithItsLevel) {
+  engine::ComponentTypes::Register<ProbeProperty>("ProbeProperty");
+  test::TestGame game({.memoryStore = false});
+  PlayerPrefsExtra::SetInt("Coins", 10);
+  proptest::ProvideData();
+  proptest::ProvideTable("Probe Table", {{"Coins", 10, 1}, {"Coins", 40, 1}});
+  game.Load(proptest::Scene({proptest::Building("Shed", "ProbeProperty", "Probe Table")}));
+  game.Step();
+  game.scene().Find("Shed")->GetComponent<ProbeProperty>()->Enter();
+  while (PlayerPrefsExtra::GetInt("Coins", 0) > 0) game.Step();
+  // What the file holds once that frame has ended, as the next start would read it.
+  engine::SqlitePrefsStore file(engine::SqlitePrefsStore::FileIn(game.dataDir()));
+  EXPECT_EQ(file.GetInt("Coins", -1), 0);
+  EXPECT_EQ(file.GetInt("Shed", -1), 1000000);
 }
 
 TEST_F(PropertyTest, HeldJoystickAndAShortPurseHoldPaymentsBack) {

@@ -103,4 +103,15 @@ TEST_F(RankFieldTest, TheLevelsEndBlocksTheRanksThatAreOutOfReach) {
   }
 }
 
+TEST_F(RankFieldTest, TheGamesRanksArePricedInBrainsAndReachTheLongestLine) {
+  // The level's end counts brains only, so a rank priced in coins could never be reached by it.
+  const auto& ranks = engine::Content::Load<Data::Property::PropertyData>("Data/Property/Rank")->Upgrades;
+  for (const auto& rank : ranks) {
+    EXPECT_EQ(rank.currency, GameData::Currency::Brains);
+    EXPECT_GT(rank.price, 0);
+  }
+  // A repair and then one rank per extra place, up to 12.
+  EXPECT_EQ(ranks.size(), static_cast<size_t>(RankField::maxFieldLevel + 1));
+}
+
 }  // namespace
