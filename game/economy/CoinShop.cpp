@@ -2,6 +2,7 @@
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/economy/CurrencyAnimator.h"
+#include "game/economy/Player.h"
 #include "game/flow/GameManager.h"
 
 namespace game {
@@ -26,6 +27,10 @@ engine::Routine CoinShop::CoinsAnim() {
 
 engine::Routine CoinShop::Animation() {
   PlayerPrefsExtra::AddInt("Brains", -1, 0);
+  if (CurrencyAnimator::instance && Player::instance)
+    CurrencyAnimator::instance->MoveFromTo(GameData::Currency::Brains,
+                                           Player::instance->transform().position() + CurrencyAnimator::PickUpOffset,
+                                           transform().position(), false, false);
   co_await engine::WaitSeconds(coinDelay);
   if (CurrencyAnimator::instance) CurrencyAnimator::instance->DropCurrency(transform().position(), GameData::Currency::Coins);
 }

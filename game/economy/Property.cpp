@@ -6,6 +6,7 @@
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/audio/SoundManager.h"
 #include "game/economy/CurrencyAnimator.h"
+#include "game/economy/Player.h"
 #include "game/economy/RepairGUI.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/Joystick.h"
@@ -147,6 +148,10 @@ engine::Routine Property::StayAnim() {
     isUpgradePending = completes;
     PlayerPrefsExtra::SetInt(PropertyName, completes ? Encode(propertylevel + 1, 0) : Encode(propertylevel, bank));
     StartRoutine(GUIDelay(upgradePrice - bank, PaidFraction(bank, upgradePrice), delay, completes));
+    if (CurrencyAnimator::instance && Player::instance)
+      CurrencyAnimator::instance->MoveFromTo(currentUpgrade.currency,
+                                             Player::instance->transform().position() + CurrencyAnimator::PickUpOffset,
+                                             RepairGUI->transform().position(), false, false);
     co_await engine::WaitSeconds(completes ? delay + 1.0f : pause);
   }
 }
