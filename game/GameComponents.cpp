@@ -15,6 +15,7 @@
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UITypes.h"
+#include "game/ui/WindowTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 
@@ -33,6 +34,7 @@ void RegisterContentTypes() {
   RegisterFlowTypes();
   RegisterFinishTypes();
   RegisterUITypes();
+  RegisterWindowTypes();
   RegisterEconomyTypes();
   RegisterPropertyTypes();
   RegisterAudioTypes();

@@ -1,4 +1,5 @@
-// Writes the game's sound effects as 16-bit mono WAV files (22050 Hz) from code:
+// Writes the game's sound effects and its music loop as 16-bit mono WAV files (22050 Hz) from
+// code:
 //
 //   synth_sounds [output folder, default assets/Audio]
 //
@@ -309,6 +310,45 @@ Signal FightButton() {
   return click;
 }
 
+// --- music ----------------------------------------------------------------------------------
+
+// What sounds past the end of a loop of seconds (the last notes' tails) is folded back onto its
+// start, so the track joins itself without a gap or a click when it repeats.
+Signal& Loop(Signal& s, double seconds) {
+  auto length = static_cast<size_t>(seconds * Rate);
+  if (s.size() < length) s.resize(length, 0);
+  for (size_t i = length; i < s.size(); ++i) s[i % length] += s[i];
+  s.resize(length);
+  return s;
+}
+
+// Four bars at 120 beats a minute (8 s): bass and arpeggio over A minor, F, C and G, a soft
+// kick on the beats and a hat between them.
+Signal Music() {
+  constexpr double Beat = 0.5;
+  const std::vector<int> roots = {-24, -28, -21, -26};  // A2 F2 C3 G2
+  const std::vector<std::vector<int>> chords = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
+  const int arpeggio[] = {0, 1, 2, 1, 0, 1, 2, 1};
+  Signal s;
+  for (size_t bar = 0; bar < roots.size(); ++bar) {
+    double barStart = 4 * Beat * static_cast<double>(bar);
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      double at = barStart + eighth * Beat / 2;
+      MixInto(s, Gain(Pluck(Note(roots[bar] + (eighth % 4 == 3 ? 12 : 0)), 0.24, 0.5), 0.7), at);
+      MixInto(s, Gain(Pluck(Note(chords[bar][static_cast<size_t>(arpeggio[eighth])]), 0.35, 0.2), 0.3), at);
+      if (eighth % 2 == 1) {
+        Signal hat = Noise(0.04);
+        MixInto(s, Gain(Envelope(HighPass(hat, 6000), 0.001), 0.12), at);
+      }
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+      Signal kick = Tone(0.2, Wave::Sine, Glide(110, 45, 0.2));
+      MixInto(s, Gain(Envelope(kick, 0.002), 0.8), barStart + beat * Beat);
+    }
+  }
+  return Loop(s, 4 * Beat * static_cast<double>(roots.size()));
+}
+
 // Normalises to a common peak and writes the file.
 void Write(const std::filesystem::path& folder, const std::string& name, Signal s) {
   double peak = 0;
@@ -346,6 +386,7 @@ int main(int argc, char** argv) {
         {"FriendDeath", FriendDeath},
         {"FriendSpawn", FriendSpawn},
         {"FightButton", FightButton},
+        {"Music", Music},
     };
     for (const auto& [name, make] : sounds) Write(folder, name, make());
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
@@ -17,7 +18,7 @@ Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string
 
 Fields::Fields(std::vector<std::string>& fieldNames) : names(&fieldNames) {}
 
-Fields::Fields(std::vector<std::pair<std::string, std::function<void()>>>& methodList) : methods(&methodList) {}
+Fields::Fields(std::vector<BindableMethod>& methodList) : methods(&methodList) {}
 
 const json* Fields::Member(const char* name) {
   auto it = object->find(name);
@@ -198,33 +199,66 @@ void Fields::ReadObjectRef(const json& j, std::function<std::string(SceneObject*
   });
 }
 
+namespace {
+// A binding's target method, or what is wrong with it.
+std::string BindMethod(BoundEvent& event, Component& c, const std::string& component, const std::string& method, bool hasArgument,
+                       const std::shared_ptr<SceneObject*>& argument) {
+  std::vector<BindableMethod> found;
+  Fields collect(found);
+  c.Describe(collect);
+  for (BindableMethod& m : found) {
+    if (m.name != method) continue;
+    if (m.callWith) {
+      if (!hasArgument) return "method \"" + method + "\" of " + component + " takes an object: give it an \"argument\"";
+      event.Subscribe([fn = std::move(m.callWith), argument] { fn(*argument); });
+    } else {
+      if (hasArgument) return "method \"" + method + "\" of " + component + " takes no \"argument\"";
+      event.Subscribe(std::move(m.call));
+    }
+    return {};
+  }
+  return "component " + component + " has no method \"" + method + "\" to bind";
+}
+
+bool IsCall(const json& call) {
+  if (!call.is_object() || !call.contains("object") || !call.contains("component") || !call.contains("method")) return false;
+  if (!call["object"].is_string() || !call["component"].is_string() || !call["method"].is_string()) return false;
+  if (call.contains("argument")) return call.size() == 4 && (call["argument"].is_string() || call["argument"].is_null());
+  return call.size() == 3;
+}
+}  // namespace
+
 void Fields::ReadInto(const json& j, BoundEvent& value) {
-  if (!j.is_array()) return Error("expected a list of {\"object\", \"component\", \"method\"}, got " + Describe(j));
+  const char* expected = "expected {\"object\": path, \"component\": type, \"method\": name} (and \"argument\": path), got ";
+  if (!j.is_array()) return Error(std::string(expected) + Describe(j));
   for (size_t i = 0; i < j.size(); ++i) {
     const json& call = j[i];
     std::string base = field;
     field = base + "[" + std::to_string(i) + "]";
-    if (!call.is_object() || !call.contains("object") || !call.contains("component") || !call.contains("method") ||
-        !call["object"].is_string() || !call["component"].is_string() || !call["method"].is_string() || call.size() != 3) {
-      Error("expected {\"object\": path, \"component\": type, \"method\": name}, got " + Describe(call));
+    if (!IsCall(call)) {
+      Error(expected + Describe(call));
       field = base;
       continue;
     }
     std::string component = call["component"], method = call["method"];
     BoundEvent* event = &value;
-    ReadObjectRef(call["object"], [event, component, method](SceneObject* o) -> std::string {
-      for (auto& c : o->Components()) {
-        if (ComponentTypes::NameOf(typeid(*c)) != component) continue;
-        std::vector<std::pair<std::string, std::function<void()>>> found;
-        Fields collect(found);
-        c->Describe(collect);
-        for (auto& [name, fn] : found)
-          if (name == method) {
-            event->Subscribe(fn);
-            return {};
-          }
-        return "component " + component + " has no method \"" + method + "\" to bind";
-      }
+    // The argument is bound once the file is built, like every reference; the subscriber reads
+    // it through the shared cell when the event is raised.
+    bool hasArgument = call.contains("argument");
+    auto argument = std::make_shared<SceneObject*>(nullptr);
+    if (hasArgument) {
+      std::string saved = field;
+      field += ".argument";
+      ReadObjectRef(call["argument"], [argument](SceneObject* o) -> std::string {
+        *argument = o;
+        return {};
+      });
+      field = saved;
+    }
+    ReadObjectRef(call["object"], [event, component, method, hasArgument, argument](SceneObject* o) -> std::string {
+      for (auto& c : o->Components())
+        if (ComponentTypes::NameOf(typeid(*c)) == component)
+          return BindMethod(*event, *c, component, method, hasArgument, argument);
       return "expected an object with a " + component + " component";
     });
     field = base;

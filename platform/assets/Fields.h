@@ -45,8 +45,17 @@ class BuildContext;
 class DataAsset;
 
 /// An event that content binds to methods of components: a list of
-/// {"object": path, "component": type, "method": name}.
+/// {"object": path, "component": type, "method": name}, with "argument": path for a method that
+/// takes a scene object (an object of the same file, or null).
 class BoundEvent : public Event {};
+
+/// A method a component offers to bound events: either without argument (call) or taking a
+/// scene object (callWith).
+struct BindableMethod {
+  std::string name;
+  std::function<void()> call;
+  std::function<void(SceneObject*)> callWith;
+};
 
 template <class T>
 concept Described = requires(T& t, Fields& f) {
@@ -75,7 +84,7 @@ class Fields {
   /// Lists the field names only.
   explicit Fields(std::vector<std::string>& names);
   /// Collects the bindable methods only.
-  explicit Fields(std::vector<std::pair<std::string, std::function<void()>>>& methods);
+  explicit Fields(std::vector<BindableMethod>& methods);
   Fields(const Fields&) = delete;
 
   template <class T>
@@ -103,7 +112,12 @@ class Fields {
 
   /// A method content can bind a BoundEvent to.
   Fields& Method(const char* name, std::function<void()> fn) {
-    if (methods) methods->emplace_back(name, std::move(fn));
+    if (methods) methods->push_back({name, std::move(fn), {}});
+    return *this;
+  }
+  /// A method content binds with an "argument": the scene object the binding names.
+  Fields& Method(const char* name, std::function<void(SceneObject*)> fn) {
+    if (methods) methods->push_back({name, {}, std::move(fn)});
     return *this;
   }
 
@@ -149,7 +163,7 @@ class Fields {
   std::string objectPath, owner, field;
   std::vector<std::string> consumed;
   std::vector<std::string>* names = nullptr;
-  std::vector<std::pair<std::string, std::function<void()>>>* methods = nullptr;
+  std::vector<BindableMethod>* methods = nullptr;
 };
 
 }  // namespace engine

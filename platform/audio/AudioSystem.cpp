@@ -8,9 +8,15 @@ namespace engine {
 
 AudioSystem::AudioSystem(const EngineOptions& options) {
   if (!options.headless) output = std::make_unique<OpenALBackend>();
+  MakeMusic();
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : output(std::move(backend)) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : output(std::move(backend)) { MakeMusic(); }
+
+void AudioSystem::MakeMusic() {
+  musicSource = &musicScene.CreateObject("Music").AddComponent<AudioSource>();
+  musicSource->loop = true;
+}
 
 AudioSystem::~AudioSystem() = default;
 
@@ -24,7 +30,7 @@ void AudioSystem::EndFrame() {
 }
 
 void AudioSystem::SceneUnloading() {
-  if (output) output->StopAll();
+  if (output) output->StopAllBut(musicSource->id());
 }
 
 }  // namespace engine

@@ -2,10 +2,16 @@
 // The audio subsystem: advances every live audio source on the game clock at the start of each
 // frame, and once the frame has settled hands the sources to the backend. Headless runs have no
 // backend at all (the sources keep everything game code reads); presented runs use OpenAL.
+//
+// The system also holds the music: one looping source on an object of its own little scene, so
+// no scene load destroys it or stops it, and a track keeps playing through a reload without a
+// restart. It is one of the live sources like any other (advanced, heard, stoppable), except
+// that the scene unload's silencing leaves it alone.
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace engine {
 
@@ -26,8 +32,18 @@ class AudioSystem : public EngineSystem {
   /// The backend in use, or nullptr when the run is silent by design.
   AudioBackend* backend() const { return output.get(); }
 
+  /// The music's source: outside every scene, alive as long as the engine, looping, at the
+  /// listener (spatial blend 0).
+  AudioSource& music() { return *musicSource; }
+  /// Whether source is the music's own.
+  bool IsMusic(const AudioSource& source) const { return &source == musicSource; }
+
  private:
+  void MakeMusic();
+
   std::unique_ptr<AudioBackend> output;
+  Scene musicScene;
+  AudioSource* musicSource = nullptr;
 };
 
 /// Makes this subsystem's component types known to content.

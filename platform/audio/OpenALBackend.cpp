@@ -319,17 +319,17 @@ void OpenALBackend::Sync(std::span<AudioSource* const> sources) {
   }
 }
 
-void OpenALBackend::StopAll() {
+void OpenALBackend::StopAllBut(std::uint64_t kept) {
   State& s = *state;
   if (!s.context) return;
   for (auto& [id, cs] : s.clipSources)
-    if (cs.source) {
+    if (cs.source && id != kept) {
       alSourceStop(cs.source);
       s.Check("alSourceStop");
       cs.serial = 0;
     }
   for (State::PooledVoice& v : s.pool)
-    if (v.source) {
+    if (v.source && v.owner != kept) {
       alSourceStop(v.source);
       s.Check("alSourceStop");
       v.owner = v.serial = 0;

@@ -28,7 +28,7 @@ class OpenALBackend : public AudioBackend {
   OpenALBackend& operator=(const OpenALBackend&) = delete;
 
   void Sync(std::span<AudioSource* const> sources) override;
-  void StopAll() override;
+  void StopAllBut(std::uint64_t kept) override;
   bool audible() const override;
 
   /// Loopback output only: mixes the next frames (interleaved left, right) of what plays.
