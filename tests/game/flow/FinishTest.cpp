@@ -13,11 +13,14 @@
 #include "game/flow/Cover.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/Finish.h"
+#include "game/flow/Floor.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Item.h"
+#include "game/ui/Joystick.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Canvas.h"
 #include "tests/game/economy/PropertyFixture.h"
@@ -41,6 +44,8 @@ struct Options {
   std::vector<proptest::Row> ranks{{"Brains", 10, 1}, {"Brains", 10, 1}};
   /// The reward; empty: an empty chest.
   std::string item = "Prefabs/Items/Crown";
+  /// World z of each unit of one zombie.
+  std::vector<float> units{20};
 };
 
 class FinishTest : public ::testing::Test {
@@ -55,23 +60,28 @@ class FinishTest : public ::testing::Test {
       engine::Content::Provide("LevelData/LevelData " + std::to_string(level), {{"type", "LevelData"}, {"LevelStagesAmount", 2}});
     json chest = {{"template", "Prefabs/Chest"}, {"name", "Chest"}, {"position", {0, 0, ChestZ}}};
     chest["overrides"]["."]["components"]["Finish"]["itemTemplate"] = o.item.empty() ? json(nullptr) : json(o.item);
-    const std::string zombie = "Unit 0/Zombie 0";
-    json unit = {
-        {"name", "Unit 0"},
-        {"position", {0, 0, 20}},
-        {"components", {{{"type", "EnemyUnit"}, {"Enemies", {zombie}}}}},
-        {"children",
-         {stage::Fighter("Zombie 0", zombie, 9, "Enemy", "Friend",
-                         {{"enemyDatas", {"Data/Stage Zombie", "Data/Stage Zombie"}}, {"bloodType", 1}}, "Enemy", {0, 0, 0})}}};
+    json children = json::array();
+    for (size_t u = 0; u < o.units.size(); ++u) {
+      const std::string name = "Unit " + std::to_string(u), zombie = name + "/Zombie 0";
+      children.push_back({{"name", name},
+                          {"position", {0, 0, o.units[u]}},
+                          {"components", {{{"type", "EnemyUnit"}, {"Enemies", {zombie}}}}},
+                          {"children",
+                           {stage::Fighter("Zombie 0", zombie, 9, "Enemy", "Friend",
+                                           {{"enemyDatas", {"Data/Stage Zombie", "Data/Stage Zombie"}}, {"bloodType", 1}},
+                                           "Enemy", {0, 0, 0})}}});
+    }
+    children.push_back(chest);
     const json layout = {
-        {"root",
-         {{"name", "Stage"}, {"components", {{{"type", "EnemyField"}, {"finish", "Chest"}}}}, {"children", {unit, chest}}}}};
+        {"root", {{"name", "Stage"}, {"components", {{{"type", "EnemyField"}, {"finish", "Chest"}}}}, {"children", children}}}};
     for (const char* path : {"Levels/Level 1 1", "Levels/Level 1 2", "Levels/Level 2 1", "Levels/Level 2 2"})
       engine::Content::Provide(path, layout);
 
     const json rankFields = {{"PropertyName", "Rank"}, {"IsAwlaysRepaired", true}, {"coinShopObject", "Coin Shop"}};
     json scene = json::parse(proptest::Scene({proptest::Building("Rank", "RankField", "Rank Table", rankFields)}));
     auto& objects = scene["objects"];
+    for (json& object : objects)
+      if (object["name"] == "Game Manager") object["components"][0]["mainCamera"] = "Camera";
     objects.push_back({{"name", "Coin Shop"}, {"active", false}, {"components", {{{"type", "CoinShop"}}}}});
     objects.push_back(json::parse(R"({"name": "UI", "components": [{"type": "Canvas"}], "children": [
       {"name": "Cover", "components": [
@@ -82,22 +92,37 @@ class FinishTest : public ::testing::Test {
          "movePartTransform": "UI/Progress/Fill"}],
        "children": [{"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
                     {"name": "End", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-                    {"name": "Fill", "components": [{"type": "RectTransform"}]}]}]})"));
+                    {"name": "Fill", "components": [{"type": "RectTransform"}]}]},
+      {"name": "Joystick", "components": [{"type": "RectTransform"},
+        {"type": "Joystick", "Radius": 100, "BackgroundRectTR": "UI/Joystick/Background",
+         "HandleRectTR": "UI/Joystick/Background/Handle", "BackgroundImage": "UI/Joystick/Background"}],
+       "children": [{"name": "Background", "components": [{"type": "RectTransform"}, {"type": "Image"}],
+                     "children": [{"name": "Handle", "components": [{"type": "RectTransform"}]}]}]}]})"));
+    objects.push_back({{"name", "Floor"},
+                       {"components",
+                        {{{"type", "Floor"},
+                          {"animationSpeed", 10},
+                          {"floorMaterial", "Materials/FloorGround"},
+                          {"grassParent", "Floor"},
+                          {"grassAC", {{0, 0}, {1, 1}}}}}}});
     objects.push_back(
         {{"name", "Level Loader"},
          {"components",
           {{{"type", "LevelLoader"}, {"progressBar", "UI/Progress"}, {"MaxLevel", 2}, {"RankData", "Data/Rank Table"}}}}});
     game.Load(scene.dump());
+    units = o.units.size();
     ASSERT_NE(Finish::instance, nullptr);
   }
   // Lets the scene start and the cover fade in, then kills the stage's last zombie.
   void ClearStage() {
     game.RunFor(0.6f);
-    Zombie().Kill(false);
+    for (size_t u = 0; u < units; ++u) Zombie(u).Kill(false);
   }
   Finish& Chest() { return *Finish::instance; }
   RankField& Rank() { return *RankField::instance; }
-  game::Enemy& Zombie() { return *game.scene().Find("Stage/Unit 0/Zombie 0")->GetComponent<game::Enemy>(); }
+  game::Enemy& Zombie(size_t unit = 0) {
+    return *game.scene().Find("Stage/Unit " + std::to_string(unit) + "/Zombie 0")->GetComponent<game::Enemy>();
+  }
   bool ZoneOpen() { return Chest().triggerCollider->enabled(); }
   bool HintShown() { return Chest().canvas->sceneObject().activeSelf(); }
   bool Fading() { return game::Cover::instance->sceneObject().activeSelf(); }
@@ -116,10 +141,21 @@ class FinishTest : public ::testing::Test {
   }
 
   test::TestGame game;
+  size_t units = 0;
 };
 
 TEST_F(FinishTest, TheZoneOpensOnlyWhenTheLastUnitGoes) {
   Load({});
+  // The authored chest: a zone the player's volume meets, shut, with the hint seen through the
+  // main camera.
+  const engine::SceneObject& zone = Chest().triggerCollider->sceneObject();
+  EXPECT_EQ(zone.tag, "Finish");
+  EXPECT_EQ(zone.layer, 11);
+  EXPECT_EQ(zone.GetComponent<Finish>(), &Chest());
+  EXPECT_TRUE(Chest().triggerCollider->isTrigger());
+  ASSERT_NE(game::GameManager::instance->MainCamera(), nullptr);
+  EXPECT_EQ(Chest().canvas->worldCamera, game::GameManager::instance->MainCamera());
+  EXPECT_GT(std::abs(glm::dot(Chest().lidTransform->rotation(), engine::EulerDegrees(Finish::LidClosedEuler))), 1 - 1e-5f);
   game.RunFor(0.6f);
   EXPECT_FALSE(ZoneOpen());
   EXPECT_FALSE(game::GameManager::Finished);
@@ -142,6 +178,7 @@ TEST_F(FinishTest, AStageBeforeTheLastOpensAtTheFirstEntryWhateverTheRank) {
     EXPECT_FALSE(ZoneOpen());
     EXPECT_FALSE(HintShown());
     EXPECT_TRUE(Chest().AnimationCor.IsRunning());
+    EXPECT_FALSE(game::Joystick::instance->sceneObject().activeSelf());
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Stage", 0), 2);
     EXPECT_FALSE(PlayerPrefsExtra::HasKey("EnemyField"));
   }
@@ -273,6 +310,38 @@ TEST_F(FinishTest, ResumingAtTheOpenChestOfALevelsLastStageJudgesTheRealBalance)
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Level", 0), c.blocked ? 3 : 2);
     PlayerPrefsExtra::DeleteKey("Level");
   }
+}
+
+TEST_F(FinishTest, ClearedUnitsPullTheFloorUpToTheNextOneAndTheLastPastTheChest) {
+  Load({.units = {20, 26}});
+  game.RunFor(0.6f);
+  const game::Floor& floor = *game::Floor::instance;
+  Zombie(0).Kill(false);
+  game.RunFor(2.5f);
+  EXPECT_EQ(floor.currentZ, 23);
+  Zombie(1).Kill(false);
+  game.RunFor(1.0f);
+  EXPECT_GT(floor.currentZ, 23);
+  EXPECT_LT(floor.currentZ, 35);
+  game.RunFor(0.3f);
+  EXPECT_EQ(floor.currentZ, ChestZ + 5);
+  EXPECT_EQ(floor.floorMaterial->GetFloat("_Origin"), ChestZ + 5);
+  game.RunFor(1);
+  EXPECT_EQ(floor.currentZ, ChestZ + 5);
+}
+
+TEST_F(FinishTest, TheRewardSpinsAboutTheWorldAxes) {
+  Load({});
+  ClearStage();
+  Chest().Enter();
+  game.RunFor(1.3f);
+  game::Item* item = Reward();
+  ASSERT_NE(item, nullptr);
+  item->rotationSpeed = {0, 90, 0};
+  const glm::quat before = item->transform().rotation();
+  game.RunFor(1);
+  const glm::quat turned = engine::EulerDegrees({0, 90, 0}) * before;
+  EXPECT_GT(std::abs(glm::dot(item->transform().rotation(), turned)), 1 - 1e-4f);
 }
 
 }  // namespace
