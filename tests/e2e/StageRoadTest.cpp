@@ -3,9 +3,10 @@
 // much is carried to decide where to walk, and never changes the game's state itself.
 //
 // The first run plays in a child process on a save file: it collects the first coins, repairs the
-// first lab, waits for the line to fill, sends the friends and fights along until the stage is
-// won, opens the chest, and is killed in the middle of the next stage's first fight. The restart
-// on the same save must bring back exactly what the save held at the kill.
+// first lab, waits for the line to fill and sends the friends, who fall after taking zombies with
+// them; it collects part of what fell and pays it into the rank, sends the next line and is killed
+// (SIGKILL) in the middle of that fight. The restart on the same save must bring back exactly what
+// the save held at the kill; it then plays the stage on to the win, spending what it was credited.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -131,19 +132,29 @@ struct Base {
   std::vector<game::Enemy*> LivingZombies() const {
     std::vector<game::Enemy*> living;
     for (game::Enemy* enemy : All<game::Enemy>(game.scene()))
-      if (enemy->sceneObject().activeInHierarchy() && enemy->CurrentStatus() != Character::Status::Dead)
-        living.push_back(enemy);
+      if (enemy->sceneObject().activeInHierarchy() && enemy->CurrentStatus() != Character::Status::Dead) living.push_back(enemy);
     return living;
   }
 
   std::string KillRecord() const { return game.prefs().GetString("EnemyField", ""); }
 };
 
-// Walks over every pick-up lying closer to the base than maxZ, nearest first.
-void CollectPickUps(test::TestGame& game, Walker& walker, const Base& base, float maxZ, float timeout) {
+// Walks over the pick-ups lying closer to the base than maxZ, nearest first. With leaveFarthest
+// the one farthest up the field and those around it stay where they lie, out of the player's reach.
+void CollectPickUps(test::TestGame& game, Walker& walker, const Base& base, float maxZ, float timeout,
+                    bool leaveFarthest = false) {
+  constexpr float leftAround = 2;
   game.RunUntil(
       [&] {
         auto lying = base.PickUps(maxZ);
+        if (leaveFarthest && !lying.empty()) {
+          const glm::vec3 farthest =
+              (*std::max_element(lying.begin(), lying.end(),
+                                 [](auto* a, auto* b) { return a->transform().position().z < b->transform().position().z; }))
+                  ->transform()
+                  .position();
+          std::erase_if(lying, [&](auto* c) { return glm::length(Flat(c->transform().position() - farthest)) < leftAround; });
+        }
         if (lying.empty()) return true;
         auto nearest = std::min_element(lying.begin(), lying.end(), [&](auto* a, auto* b) {
           return glm::length(Flat(a->transform().position() - walker.Position())) <
@@ -165,15 +176,21 @@ void PayInto(test::TestGame& game, Walker& walker, game::Property& property, con
   game.RunFor(1);
 }
 
+// Walks onto the field and taps the fight button; true when the fight started.
+bool PressFight(test::TestGame& game, Walker& walker) {
+  game::Field& field = *game::Field::instance;
+  if (!walker.WalkTo(field.transform().position(), 0.5f, 10)) return false;
+  game.Step(2);
+  game.Tap(fightButton);
+  game.Step(2);
+  return field.IsFightActive();
+}
+
 // Sends the friends on the line, then fights along with them until the fight ends one way or the
 // other: the player walks to the nearest living zombie and its spotter does the rest.
 void Fight(test::TestGame& game, Walker& walker, const Base& base) {
   game::Field& field = *game::Field::instance;
-  ASSERT_TRUE(walker.WalkTo(field.transform().position(), 0.5f, 10));
-  game.Step(2);
-  game.Tap(fightButton);
-  game.Step(2);
-  ASSERT_TRUE(field.IsFightActive()) << "the fight button did not start a fight";
+  ASSERT_TRUE(PressFight(game, walker)) << "the fight button did not start a fight";
   game.RunUntil(
       [&] {
         if (!field.IsFightActive()) return true;
@@ -199,6 +216,77 @@ void Fight(test::TestGame& game, Walker& walker, const Base& base) {
   game.Step();
 }
 
+// What the save held when the first run was killed.
+struct Saved {
+  std::string killRecord;
+  std::map<std::string, int> ints;
+};
+
+Saved ReadSave(const fs::path& dataDir) {
+  engine::SqlitePrefsStore store(engine::SqlitePrefsStore::FileIn(dataDir));
+  Saved saved{store.GetString("EnemyField", ""), {}};
+  for (const char* key : {"Brains", "Coins", "DroppedBrains", "DroppedCoins", "LevelFirstStart"})
+    saved.ints[key] = store.GetInt(key, -1);
+  for (const char* key : propertyKeys) saved.ints[key] = store.GetInt(key, 0);
+  return saved;
+}
+
+// The first run, in the child process: it never returns. It writes one byte to ready in the
+// middle of its second fight and plays on until it is killed; it exits with 2 when the road breaks.
+[[noreturn]] void FirstRun(const fs::path& dataDir, int ready) {
+  auto fail = [](const char* why) {
+    std::fprintf(stderr, "first run: %s\n", why);
+    _exit(2);
+  };
+  test::TestGameOptions options;
+  options.dataDir = dataDir;
+  options.memoryStore = false;
+  test::TestGame game(options);
+  game.Load("Scenes/Game");
+  game.Step(40);
+  Walker walker(game);
+  Base base{game};
+  game::Lab* firstLab = base.FirstLab();
+  if (!firstLab || firstLab->IsRepaired() || base.Carried("Coins") != 0) fail("the save is not fresh");
+
+  // The first coins lie at the base; the player walks over them.
+  CollectPickUps(game, walker, base, 8, 30);
+  if (base.Carried("Coins") < 10) fail("fewer than ten coins collected");
+
+  // Standing in the first lab's zone repairs it, and the lab fills the line.
+  PayInto(game, walker, *firstLab, "Coins", 10);
+  if (!firstLab->IsRepaired()) fail("the first lab was not repaired");
+  game::Field& field = *game::Field::instance;
+  if (!game.RunUntil([&] { return field.IsFull(); }, 20)) fail("the line did not fill");
+
+  // The fight button sends the friends; the player waits at the base, and the two friends fall
+  // to the stage's five zombies, taking some with them.
+  if (!PressFight(game, walker)) fail("the fight button did not start a fight");
+  walker.WalkTo({0, 0, 0}, 0.5f, 10);
+  if (!game.RunUntil([&] { return !field.IsFightActive(); }, 60) || game::GameManager::Finished)
+    fail("the first fight did not end lost");
+  if (base.KillRecord().empty()) fail("no zombie fell in the first fight");
+
+  // The player collects what fell, leaving some on the ground, and pays what it carries into the
+  // rank and the first lab's next upgrade.
+  CollectPickUps(game, walker, base, 30, 60, true);
+  if (base.PickUps(30).empty()) fail("nothing was left on the ground");
+  PayInto(game, walker, *game::RankField::instance, "Brains", 10);
+  if (base.Carried("Coins") > 0) PayInto(game, walker, *firstLab, "Coins", 10);
+  if (game.prefs().GetInt("Rank", 0) % 1000000 == 0) fail("the rank holds no payment");
+
+  // The next fight; the run is killed a second after the friends were sent.
+  if (!game.RunUntil([&] { return field.IsFull(); }, 30)) fail("the line did not fill again");
+  if (!PressFight(game, walker)) fail("the fight button did not start the next fight");
+  walker.WalkTo({0, 0, 0}, 0.5f, 10);
+  game.RunFor(1);
+  if (!field.IsFightActive()) fail("the second fight was over within a second");
+  if (base.PickUps(30).empty()) fail("what was left on the ground is gone");
+  const char byte = 1;
+  if (write(ready, &byte, 1) != 1) fail("the report could not be written");
+  while (true) game.Step();
+}
+
 }  // namespace
 
 TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
@@ -209,53 +297,90 @@ TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
-    // Any failure in the first run shows as a missing report: the child says why on stderr.
-    auto fail = [&](const char* why) {
-      std::fprintf(stderr, "first run: %s\n", why);
-      _exit(2);
-    };
+    FirstRun(dataDir, ready[1]);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool reported = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (reported) kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(reported) << "the first run ended before its fight was under way, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  const Saved saved = ReadSave(dataDir);
+  // The save the kill left: a stage half fought, pick-ups on the ground, the first lab repaired,
+  // a payment towards the next rank.
+  ASSERT_FALSE(saved.killRecord.empty());
+  ASSERT_GT(saved.ints.at("DroppedBrains") + saved.ints.at("DroppedCoins"), 0);
+  ASSERT_EQ(saved.ints.at("FirstLineLab") / 1000000, 1);
+  ASSERT_GT(saved.ints.at("Rank") % 1000000, 0);
+  EXPECT_EQ(saved.ints.at("LevelFirstStart"), 0);
+
+  {
     test::TestGameOptions options;
     options.dataDir = dataDir;
     options.memoryStore = false;
     test::TestGame game(options);
     game.Load("Scenes/Game");
-    game.Step(40);
-    Walker walker(game);
+    game.Step(5);
     Base base{game};
-    game::Lab* firstLab = base.FirstLab();
-    if (!firstLab || firstLab->IsRepaired()) fail("the first lab is missing or already repaired");
 
-    // The first coins lie at the base; the player walks over them.
-    CollectPickUps(game, walker, base, 8, 30);
-    if (base.Carried("Coins") < 10) fail("fewer than ten coins collected");
+    // The same zombies are gone, and only they.
+    std::string record;
+    int dead = 0;
+    const auto& units = game::EnemyField::instance->startEnemyUnits;
+    for (size_t u = 0; u < units.size(); ++u)
+      for (size_t e = 0; e < units[u]->StartEnemies.size(); ++e) {
+        const game::Enemy* enemy = units[u]->StartEnemies[e];
+        const bool gone = !enemy->sceneObject().activeInHierarchy() || enemy->CurrentStatus() == Character::Status::Dead;
+        if (gone) {
+          record += std::to_string(u) + ":" + std::to_string(e) + ";";
+          ++dead;
+        }
+      }
+    EXPECT_EQ(record, saved.killRecord);
+    EXPECT_EQ(static_cast<int>(base.LivingZombies().size()) + dead, 5);
 
-    // Standing in the first lab's zone repairs it, and the lab fills the line.
-    PayInto(game, walker, *firstLab, "Coins", 10);
-    if (!firstLab->IsRepaired()) fail("the first lab was not repaired");
+    // What lay on the ground is carried now, and nothing lies there any more.
+    EXPECT_EQ(base.Carried("Brains"), saved.ints.at("Brains") + saved.ints.at("DroppedBrains"));
+    EXPECT_EQ(base.Carried("Coins"), saved.ints.at("Coins") + saved.ints.at("DroppedCoins"));
+    EXPECT_EQ(game.prefs().GetInt("DroppedBrains", -1), 0);
+    EXPECT_EQ(game.prefs().GetInt("DroppedCoins", -1), 0);
+    EXPECT_TRUE(base.PickUps(std::numeric_limits<float>::max()).empty());
+
+    // Every property keeps its level and its payment.
+    for (const char* name : {"FirstLine Lab", "SecondLine Lab", "Power Lab", "Rank Field"}) {
+      SCOPED_TRACE(name);
+      game::Property* property = base.Find(name);
+      ASSERT_NE(property, nullptr);
+      const int value = saved.ints.at(property->PropertyName);
+      EXPECT_EQ(game.prefs().GetInt(property->PropertyName, 0), value);
+      if (!property->sceneObject().activeSelf()) continue;  // not built on this level
+      EXPECT_EQ(property->PropertyLevel(), value / 1000000);
+      EXPECT_EQ(property->Bank(), value % 1000000);
+    }
+    EXPECT_TRUE(base.FirstLab()->IsRepaired());
+
+    // The restarted game plays on: the credited brains buy rank, the line fills again, and the
+    // player fights along until the stage is won.
+    Walker walker(game);
     game::Field& field = *game::Field::instance;
-    if (!game.RunUntil([&] { return field.IsFull(); }, 20)) fail("the line did not fill");
-
-    // Fights until the stage is won; between fights whatever lies at the base is collected and
-    // spent on the rank and the first lab.
-    for (int round = 0; round < 8 && !game::GameManager::Finished; ++round) {
+    game::RankField& rank = *game::RankField::instance;
+    const int rankBefore = game.prefs().GetInt("Rank", 0);
+    PayInto(game, walker, rank, "Brains", 10);
+    EXPECT_GT(game.prefs().GetInt("Rank", 0), rankBefore);
+    for (int round = 0; round < 6 && !game::GameManager::Finished; ++round) {
+      ASSERT_TRUE(game.RunUntil([&] { return field.IsFull(); }, 30)) << "the line did not fill again";
       Fight(game, walker, base);
-      std::fprintf(stderr, "round %d finished %d record %s brains %d coins %d rank %d lab %d\n", round, game::GameManager::Finished, base.KillRecord().c_str(), base.Carried("Brains"), base.Carried("Coins"), game.prefs().GetInt("Rank", 0), game.prefs().GetInt("FirstLineLab", 0));
       if (game::GameManager::Finished) break;
       game.RunUntil([] { return game::Player::instance->CurrentStatus() != Character::Status::Dead; }, 10);
       CollectPickUps(game, walker, base, 30, 40);
-      if (game::RankField* rank = game::RankField::instance; rank && !rank->IsBlocked() && base.Carried("Brains") > 0)
-        PayInto(game, walker, *rank, "Brains", 10);
-      if (!firstLab->IsBlocked() && base.Carried("Coins") > 0) PayInto(game, walker, *firstLab, "Coins", 10);
-      game.RunUntil([&] { return field.IsFull(); }, 30);
     }
-    if (!game::GameManager::Finished) fail("the stage was not won");
-    if (!base.LivingZombies().empty()) fail("zombies live on after the stage was won");
-    std::fprintf(stderr, "first run: stage 1 won\n");
-    _exit(0);
+    EXPECT_TRUE(game::GameManager::Finished) << "the stage was not won";
+    EXPECT_TRUE(base.LivingZombies().empty());
+    EXPECT_EQ(base.KillRecord(), "0:0;0:1;1:0;1:1;1:2;");
   }
-  close(ready[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run ended with " << status;
   fs::remove_all(dataDir);
 }
