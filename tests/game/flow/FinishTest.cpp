@@ -9,6 +9,7 @@
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/characters/Enemy.h"
+#include "game/economy/Player.h"
 #include "game/economy/RankField.h"
 #include "game/flow/Cover.h"
 #include "game/flow/EnemyField.h"
@@ -20,9 +21,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Canvas.h"
+#include "tests/game/economy/PlayerScene.h"
 #include "tests/game/economy/PropertyFixture.h"
 #include "tests/game/flow/StageFixture.h"
 #include "tests/support/TestGame.h"
@@ -342,6 +345,19 @@ TEST_F(FinishTest, TheRewardSpinsAboutTheWorldAxes) {
   game.RunFor(1);
   const glm::quat turned = engine::EulerDegrees({0, 90, 0}) * before;
   EXPECT_GT(std::abs(glm::dot(item->transform().rotation(), turned)), 1 - 1e-4f);
+}
+
+// The real player beside a chest of its own, outside any stage: the opening holds the player still.
+TEST(FinishPlayerTest, OpeningHoldsThePlayerStill) {
+  test::TestGame game;
+  game.Load(test::PlayerScene({{{"template", "Prefabs/Chest"}, {"name", "Chest"}, {"position", {0, 0, 6}}}}));
+  game.Step();
+  engine::Rigidbody& body = *game::Player::instance->ThisRigidbody();
+  ASSERT_FALSE(body.isKinematic());
+  Finish::instance->Activate();
+  Finish::instance->Enter();
+  EXPECT_TRUE(body.isKinematic());
+  EXPECT_TRUE(Finish::instance->AnimationCor.IsRunning());
 }
 
 }  // namespace
