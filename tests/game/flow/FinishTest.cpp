@@ -257,6 +257,9 @@ TEST_F(FinishTest, OnTheLastStageTheHintStaysUntilTheRemainingRanksAreBought) {
 
   Rank().Enter();
   ASSERT_TRUE(game.RunUntil([&] { return Rank().IsBlocked(); }, 10));
+  // Blocked because both ranks are bought, not by a check misled by the payments on the way.
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Rank", 0), 2000000);
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Brains", -1), 0);
   Rank().Exit();
   EXPECT_TRUE(HintShown());
   game.RunFor(0.5f + Frame);
