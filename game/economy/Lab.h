@@ -43,6 +43,7 @@ class Lab : public Property {
   engine::RoutineHandle ProductionCor;
 
   void Describe(engine::Fields& f) override;
+  /// Leaves the field's fight events.
   void OnDestroy() override;
 
   /// The lab's level, given by the property (0 after the repair).
