@@ -138,9 +138,7 @@ class FinishTest : public ::testing::Test {
   game::Item* Reward() { return Rewards().empty() ? nullptr : Rewards().front(); }
   int Completions() {
     const auto calls = game.EventCalls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
-      return call.find("LevelCompleted") != std::string::npos || call.find("levelCompleted") != std::string::npos;
-    }));
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "publisherAnalytics.LevelCompleted"));
   }
 
   test::TestGame game;
