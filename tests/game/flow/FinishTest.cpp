@@ -305,6 +305,9 @@ TEST_F(FinishTest, ResumingAtTheOpenChestOfALevelsLastStageJudgesTheRealBalance)
           .ranks = {{"Brains", 10, 1}, {"Brains", 10, 1}, {"Brains", 10, 2}, {"Brains", 10, 2}, {"Brains", 10, 3}}});
     EXPECT_TRUE(ZoneOpen());
     game.Step(3);
+    // The floor heads past the chest from the start.
+    EXPECT_TRUE(game::Floor::instance->SetCor.IsRunning());
+    EXPECT_GT(game::Floor::instance->currentZ, 4);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Rank", 0), 2000000);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Brains", 0), c.carried + c.dropped);
     EXPECT_EQ(Rank().IsBlocked(), c.blocked);
