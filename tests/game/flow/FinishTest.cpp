@@ -9,6 +9,7 @@
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/characters/Enemy.h"
+#include "game/economy/Player.h"
 #include "game/economy/RankField.h"
 #include "game/flow/Cover.h"
 #include "game/flow/EnemyField.h"
@@ -20,9 +21,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Canvas.h"
+#include "tests/game/economy/PlayerScene.h"
 #include "tests/game/economy/PropertyFixture.h"
 #include "tests/game/flow/StageFixture.h"
 #include "tests/support/TestGame.h"
@@ -135,9 +138,7 @@ class FinishTest : public ::testing::Test {
   game::Item* Reward() { return Rewards().empty() ? nullptr : Rewards().front(); }
   int Completions() {
     const auto calls = game.EventCalls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
-      return call.find("LevelCompleted") != std::string::npos || call.find("levelCompleted") != std::string::npos;
-    }));
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "publisherAnalytics.LevelCompleted"));
   }
 
   test::TestGame game;
@@ -254,6 +255,9 @@ TEST_F(FinishTest, OnTheLastStageTheHintStaysUntilTheRemainingRanksAreBought) {
 
   Rank().Enter();
   ASSERT_TRUE(game.RunUntil([&] { return Rank().IsBlocked(); }, 10));
+  // Blocked because both ranks are bought, not by a check misled by the payments on the way.
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Rank", 0), 2000000);
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Brains", -1), 0);
   Rank().Exit();
   EXPECT_TRUE(HintShown());
   game.RunFor(0.5f + Frame);
@@ -301,6 +305,9 @@ TEST_F(FinishTest, ResumingAtTheOpenChestOfALevelsLastStageJudgesTheRealBalance)
           .ranks = {{"Brains", 10, 1}, {"Brains", 10, 1}, {"Brains", 10, 2}, {"Brains", 10, 2}, {"Brains", 10, 3}}});
     EXPECT_TRUE(ZoneOpen());
     game.Step(3);
+    // The floor heads past the chest from the start.
+    EXPECT_TRUE(game::Floor::instance->SetCor.IsRunning());
+    EXPECT_GT(game::Floor::instance->currentZ, 4);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Rank", 0), 2000000);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Brains", 0), c.carried + c.dropped);
     EXPECT_EQ(Rank().IsBlocked(), c.blocked);
@@ -342,6 +349,19 @@ TEST_F(FinishTest, TheRewardSpinsAboutTheWorldAxes) {
   game.RunFor(1);
   const glm::quat turned = engine::EulerDegrees({0, 90, 0}) * before;
   EXPECT_GT(std::abs(glm::dot(item->transform().rotation(), turned)), 1 - 1e-4f);
+}
+
+// The real player beside a chest of its own, outside any stage: the opening holds the player still.
+TEST(FinishPlayerTest, OpeningHoldsThePlayerStill) {
+  test::TestGame game;
+  game.Load(test::PlayerScene({{{"template", "Prefabs/Chest"}, {"name", "Chest"}, {"position", {0, 0, 6}}}}));
+  game.Step();
+  engine::Rigidbody& body = *game::Player::instance->ThisRigidbody();
+  ASSERT_FALSE(body.isKinematic());
+  Finish::instance->Activate();
+  Finish::instance->Enter();
+  EXPECT_TRUE(body.isKinematic());
+  EXPECT_TRUE(Finish::instance->AnimationCor.IsRunning());
 }
 
 }  // namespace
