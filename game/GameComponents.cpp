@@ -9,6 +9,7 @@
 #include "game/flow/Arena.h"
 #include "game/flow/CameraMove.h"
 #include "game/flow/Cover.h"
+#include "game/flow/FinishTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/data/DataTypes.h"
@@ -31,6 +32,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
+  RegisterFinishTypes();
   RegisterUITypes();
   RegisterWindowTypes();
   RegisterEconomyTypes();

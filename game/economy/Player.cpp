@@ -9,11 +9,15 @@
 #include "game/characters/CharacterSpotter.h"
 #include "game/characters/Gun.h"
 #include "game/characters/IKHands.h"
+#include "game/economy/CoinShop.h"
 #include "game/economy/Currency.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/HealthBar.h"
 #include "game/economy/ObjectPool.h"
 #include "game/economy/PlayerHeal.h"
+#include "game/economy/Property.h"
+#include "game/flow/Field.h"
+#include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/Joystick.h"
 #include "platform/assets/Fields.h"
@@ -89,10 +93,20 @@ void Player::OnTriggerEnter(engine::Collider& other) {
     ForgetSwitchedOffZones();
     zoneVolumes.push_back(&other);
   }
-  if (tag == "HealZone")
+  engine::SceneObject& touched = other.sceneObject();
+  if (tag == "Property") {
+    if (Property* property = touched.GetComponent<Property>()) property->Enter();
+  } else if (tag == "CoinShop") {
+    if (CoinShop* shop = touched.GetComponent<CoinShop>()) shop->Enter();
+  } else if (tag == "Field") {
+    if (Field* field = touched.GetComponent<Field>()) field->Enter();
+  } else if (tag == "HealZone") {
     HealZoneEnter();
-  else if (tag == "Currency")
+  } else if (tag == "Currency") {
     Collect(other);
+  } else if (tag == "Finish") {
+    if (Finish* finish = touched.GetComponent<Finish>()) finish->Enter();
+  }
 }
 
 void Player::OnTriggerExit(engine::Collider& other) {
@@ -102,7 +116,16 @@ void Player::OnTriggerExit(engine::Collider& other) {
 }
 
 void Player::ExitZone(engine::Collider& volume) {
-  if (volume.sceneObject().CompareTag("HealZone")) HealZoneExit();
+  engine::SceneObject& zone = volume.sceneObject();
+  if (zone.CompareTag("Property")) {
+    if (Property* property = zone.GetComponent<Property>()) property->Exit();
+  } else if (zone.CompareTag("CoinShop")) {
+    if (CoinShop* shop = zone.GetComponent<CoinShop>()) shop->Exit();
+  } else if (zone.CompareTag("Field")) {
+    if (Field* field = zone.GetComponent<Field>()) field->Exit();
+  } else if (zone.CompareTag("HealZone")) {
+    HealZoneExit();
+  }
 }
 
 void Player::ForgetSwitchedOffZones() {

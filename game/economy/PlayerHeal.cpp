@@ -3,11 +3,23 @@
 #include "game/economy/Player.h"
 #include "game/flow/Cover.h"
 #include "game/flow/Field.h"
+#include "game/ui/DeathUI.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
 #include "platform/assets/Fields.h"
 
 namespace game {
 
 PlayerHeal* PlayerHeal::instance = nullptr;
+
+namespace {
+
+DeathUI* Overlay() {
+  GameUI* hud = UIManager::instance ? UIManager::instance->GameUI : nullptr;
+  return hud ? hud->DeathUI() : nullptr;
+}
+
+}  // namespace
 
 void PlayerHeal::Awake() { instance = this; }
 
@@ -26,6 +38,7 @@ void PlayerHeal::Play() {
 engine::Routine PlayerHeal::CoverAnimation() {
   co_await engine::WaitSeconds(deathPause);
   // The death overlay stays up from here until the player stands again.
+  if (DeathUI* overlay = Overlay()) overlay->Show();
   co_await engine::WaitSeconds(overlayTime);
   Player* player = Player::instance;
   if (player) {
@@ -46,6 +59,7 @@ engine::Routine PlayerHeal::CoverAnimation() {
     healParticleSystem->transform().SetPosition(transform().position());
     healParticleSystem->Play();
   }
+  if (DeathUI* overlay = Overlay()) overlay->Hide();
   // Read again: the player may have gone while the sequence ran.
   player = Player::instance;
   if (player) {

@@ -6,6 +6,8 @@
 #include "game/audio/SoundManager.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/flow/Field.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
 #include "platform/assets/Fields.h"
 
 namespace game {
@@ -25,6 +27,7 @@ void RankField::OnDestroy() {
 
 void RankField::Activation(int toLevel, bool isFirstTime) {
   if (Field::instance) Field::instance->SetLevel(std::min(toLevel, maxFieldLevel));
+  if (UIManager::instance && UIManager::instance->GameUI) UIManager::instance->GameUI->PlayRank();
   if (!isFirstTime && SoundManager::instance) SoundManager::instance->PlayLevelSound();
 }
 

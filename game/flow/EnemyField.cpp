@@ -9,8 +9,11 @@
 #include "game/characters/Enemy.h"
 #include "game/flow/EnemyUnit.h"
 #include "game/flow/Field.h"
+#include "game/flow/Finish.h"
+#include "game/flow/Floor.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/ProgressBar.h"
+#include "platform/assets/Fields.h"
 
 namespace game {
 
@@ -31,6 +34,8 @@ bool ParseNumber(std::string_view token, int& value) {
 }
 
 }  // namespace
+
+void EnemyField::Describe(engine::Fields& f) { f("finish", finish); }
 
 void EnemyField::Awake() { instance = this; }
 
@@ -91,12 +96,16 @@ void EnemyField::RemoveUnit(EnemyUnit* enemyUnit) {
   if (it == enemyUnits.end()) return;
   enemyUnits.erase(it);
   if (ProgressBar::instance) ProgressBar::instance->SetPercent(ProgressFraction());
+  if (Floor::instance) Floor::instance->Set(FloorTargetZ());
   if (enemyUnits.empty()) Finish();
 }
 
 void EnemyField::Finish() {
   if (Field::instance) Field::instance->OnStopRound();
+  if (finish) finish->Activate();
   GameManager::Finished = true;
+  // Past the chest: replaces the slide towards the next unit that RemoveUnit just asked for.
+  if (Floor::instance && finish) Floor::instance->Set(finish->transform().position().z + 5);
 }
 
 float EnemyField::ProgressFraction() const {

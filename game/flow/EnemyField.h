@@ -18,6 +18,7 @@
 namespace game {
 
 class EnemyUnit;
+class Finish;
 
 class EnemyField : public engine::Component {
  public:
@@ -30,6 +31,8 @@ class EnemyField : public engine::Component {
 
   static EnemyField* instance;
 
+  /// The stage-end chest, activated when the last unit goes.
+  game::Finish* finish = nullptr;
   /// Every unit of the stage in child order, fixed by StartField.
   std::vector<EnemyUnit*> startEnemyUnits;
   /// The units that still have live enemies.
@@ -38,6 +41,7 @@ class EnemyField : public engine::Component {
   /// Creation: registers the instance.
   void Awake() override;
   void OnDestroy() override;
+  void Describe(engine::Fields& f) override;
 
   /// Right after the layout is placed: collects the units and applies the saved kill record.
   void StartField();
@@ -46,8 +50,8 @@ class EnemyField : public engine::Component {
   glm::vec3 GetClosestUnitPosition(glm::vec3 inputPos) const;
   /// Rewrites the kill record from the status of every enemy of the stage.
   void SaveField();
-  /// An emptied unit leaves the field; after the last one the stage is finished. A unit that is
-  /// not among the remaining ones changes nothing.
+  /// An emptied unit leaves the field and the floor slides up to the next one; after the last one
+  /// the stage is finished. A unit that is not among the remaining ones changes nothing.
   void RemoveUnit(EnemyUnit* enemyUnit);
 
   /// The part of the stage done: 1 - remaining units / units at the start (0 without units).

@@ -5,6 +5,7 @@
 #include "game/flow/Field.h"
 #include "game/flow/FieldLine.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/Tutorial.h"
 #include "platform/assets/Content.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterFlowTypes() {
   ComponentTypes::Register<Field>("Field");
   ComponentTypes::Register<FieldLine>("FieldLine");
   ComponentTypes::Register<LevelLoader>("LevelLoader");
+  ComponentTypes::Register<Tutorial>("Tutorial");
 }
 
 }  // namespace game
