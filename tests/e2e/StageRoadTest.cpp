@@ -3,10 +3,11 @@
 // much is carried to decide where to walk, and never changes the game's state itself.
 //
 // The first run plays in a child process on a save file: it collects the first coins, repairs the
-// first lab, waits for the line to fill and sends the friends, who fall after taking zombies with
-// them; it collects part of what fell and pays it into the rank, sends the next line and is killed
-// (SIGKILL) in the middle of that fight. The restart on the same save must bring back exactly what
-// the save held at the kill; it then plays the stage on to the win, spending what it was credited.
+// first lab, kills a zombie itself and pays its brain into the rank, waits for the line to fill
+// and sends the friends, and is killed (SIGKILL) in the middle of that fight, once zombies have
+// fallen in it and their brains lie on the ground. The restart on the same save must bring back
+// exactly what the save held at the kill; it then plays the stage on to the win, spending what it
+// was credited.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,14 +69,16 @@ class Walker {
 
   glm::vec3 Position() const { return game::Player::instance->transform().position(); }
 
-  // Pushes the stick so that the player walks along direction on the ground.
+  // Pushes the stick so that the player walks along direction on the ground: all the way while
+  // the goal is far, gently when it is near, so that the player turns onto it instead of circling.
   void Steer(glm::vec3 direction) {
+    const float push = reach * std::clamp(glm::length(Flat(direction)) / 1.5f, 0.3f, 1.0f);
     const glm::vec3 stick = engine::RotateAboutY(engine::Normalized(Flat(direction)), -StickTurnDegrees);
     if (!touching) {
       game.PointerDown(centre.x, centre.y);
       touching = true;
     }
-    game.PointerMove(centre.x + stick.x * reach, centre.y + stick.z * reach);
+    game.PointerMove(centre.x + stick.x * push, centre.y + stick.z * push);
   }
 
   void Stand() {
@@ -186,6 +189,36 @@ bool PressFight(test::TestGame& game, Walker& walker) {
   return field.IsFightActive();
 }
 
+// The player alone walks up to the nearest zombie and fights until one has fallen and none is
+// near; false when none fell in time.
+bool Hunt(test::TestGame& game, Walker& walker, const Base& base) {
+  constexpr float near = 5;
+  const bool fell = game.RunUntil(
+      [&] {
+        if (game::Player::instance->CurrentStatus() == Character::Status::Dead) {
+          walker.Stand();
+          return false;
+        }
+        auto living = base.LivingZombies();
+        float nearest = std::numeric_limits<float>::max();
+        glm::vec3 toNearest{};
+        for (game::Enemy* enemy : living) {
+          const glm::vec3 offset = Flat(enemy->transform().position() - walker.Position());
+          if (glm::length(offset) < nearest) nearest = glm::length(offset), toNearest = offset;
+        }
+        if (!base.KillRecord().empty() && nearest > near) return true;
+        if (nearest > 1.2f && nearest < std::numeric_limits<float>::max())
+          walker.Steer(toNearest);
+        else
+          walker.Stand();
+        return false;
+      },
+      60);
+  walker.Stand();
+  game.Step();
+  return fell;
+}
+
 // Sends the friends on the line, then fights along with them until the fight ends one way or the
 // other: the player walks to the nearest living zombie and its spotter does the rest.
 void Fight(test::TestGame& game, Walker& walker, const Base& base) {
@@ -232,7 +265,7 @@ Saved ReadSave(const fs::path& dataDir) {
 }
 
 // The first run, in the child process: it never returns. It writes one byte to ready in the
-// middle of its second fight and plays on until it is killed; it exits with 2 when the road breaks.
+// middle of its fight and plays on until it is killed; it exits with 2 when the road breaks.
 [[noreturn]] void FirstRun(const fs::path& dataDir, int ready) {
   auto fail = [](const char* why) {
     std::fprintf(stderr, "first run: %s\n", why);
@@ -249,9 +282,10 @@ Saved ReadSave(const fs::path& dataDir) {
   game::Lab* firstLab = base.FirstLab();
   if (!firstLab || firstLab->IsRepaired() || base.Carried("Coins") != 0) fail("the save is not fresh");
 
-  // The first coins lie at the base; the player walks over them.
+  // The first coins lie at the base; the player walks over them. Some may lie in the first lab's
+  // zone, where the player standing still already pays.
   CollectPickUps(game, walker, base, 8, 30);
-  if (base.Carried("Coins") < 10) fail("fewer than ten coins collected");
+  if (base.Carried("Coins") + firstLab->Bank() != 10) fail("the ten coins were not collected");
 
   // Standing in the first lab's zone repairs it, and the lab fills the line.
   PayInto(game, walker, *firstLab, "Coins", 10);
@@ -259,29 +293,23 @@ Saved ReadSave(const fs::path& dataDir) {
   game::Field& field = *game::Field::instance;
   if (!game.RunUntil([&] { return field.IsFull(); }, 20)) fail("the line did not fill");
 
-  // The fight button sends the friends; the player waits at the base, and the two friends fall
-  // to the stage's five zombies, taking some with them.
+  // Before the friends go, the player walks up to the zombies and kills one, collects its brain
+  // and pays it into the rank.
+  if (!Hunt(game, walker, base)) fail("the player killed no zombie");
+  CollectPickUps(game, walker, base, 30, 60);
+  if (base.Carried("Brains") == 0) fail("no brain was collected");
+  PayInto(game, walker, *game::RankField::instance, "Brains", 10);
+  if (game.prefs().GetInt("Rank", 0) == 0) fail("the rank holds no payment");
+
+  // The fight button sends the friends; the player waits at the base, and the run is killed once
+  // zombies have fallen and their brains lie on the ground while the fight goes on.
+  if (!game.RunUntil([&] { return field.IsFull(); }, 30)) fail("the line did not fill again");
   if (!PressFight(game, walker)) fail("the fight button did not start a fight");
   walker.WalkTo({0, 0, 0}, 0.5f, 10);
-  if (!game.RunUntil([&] { return !field.IsFightActive(); }, 60) || game::GameManager::Finished)
-    fail("the first fight did not end lost");
-  if (base.KillRecord().empty()) fail("no zombie fell in the first fight");
-
-  // The player collects what fell, leaving some on the ground, and pays what it carries into the
-  // rank and the first lab's next upgrade.
-  CollectPickUps(game, walker, base, 30, 60, true);
-  if (base.PickUps(30).empty()) fail("nothing was left on the ground");
-  PayInto(game, walker, *game::RankField::instance, "Brains", 10);
-  if (base.Carried("Coins") > 0) PayInto(game, walker, *firstLab, "Coins", 10);
-  if (game.prefs().GetInt("Rank", 0) % 1000000 == 0) fail("the rank holds no payment");
-
-  // The next fight; the run is killed a second after the friends were sent.
-  if (!game.RunUntil([&] { return field.IsFull(); }, 30)) fail("the line did not fill again");
-  if (!PressFight(game, walker)) fail("the fight button did not start the next fight");
-  walker.WalkTo({0, 0, 0}, 0.5f, 10);
-  game.RunFor(1);
-  if (!field.IsFightActive()) fail("the second fight was over within a second");
-  if (base.PickUps(30).empty()) fail("what was left on the ground is gone");
+  const std::string recordBefore = base.KillRecord();
+  const bool midFight = game.RunUntil(
+      [&] { return !field.IsFightActive() || (base.KillRecord() != recordBefore && !base.PickUps(30).empty()); }, 60);
+  if (!midFight || !field.IsFightActive()) fail("the fight ended before a zombie fell in it");
   const char byte = 1;
   if (write(ready, &byte, 1) != 1) fail("the report could not be written");
   while (true) game.Step();

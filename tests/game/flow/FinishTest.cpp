@@ -138,9 +138,7 @@ class FinishTest : public ::testing::Test {
   game::Item* Reward() { return Rewards().empty() ? nullptr : Rewards().front(); }
   int Completions() {
     const auto calls = game.EventCalls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
-      return call.find("LevelCompleted") != std::string::npos || call.find("levelCompleted") != std::string::npos;
-    }));
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "publisherAnalytics.LevelCompleted"));
   }
 
   test::TestGame game;
@@ -307,6 +305,9 @@ TEST_F(FinishTest, ResumingAtTheOpenChestOfALevelsLastStageJudgesTheRealBalance)
           .ranks = {{"Brains", 10, 1}, {"Brains", 10, 1}, {"Brains", 10, 2}, {"Brains", 10, 2}, {"Brains", 10, 3}}});
     EXPECT_TRUE(ZoneOpen());
     game.Step(3);
+    // The floor heads past the chest from the start.
+    EXPECT_TRUE(game::Floor::instance->SetCor.IsRunning());
+    EXPECT_GT(game::Floor::instance->currentZ, 4);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Rank", 0), 2000000);
     EXPECT_EQ(PlayerPrefsExtra::GetInt("Brains", 0), c.carried + c.dropped);
     EXPECT_EQ(Rank().IsBlocked(), c.blocked);
