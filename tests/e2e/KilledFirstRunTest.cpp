@@ -20,7 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Each run of a sanitizer build is several times slower, so that build kills fewer first runs over
+// the same spread of moments; the plain build kills the full few hundred.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int FirstRuns = 100;
+#else
 constexpr int FirstRuns = 300;
+#endif
 constexpr int AtOnce = 8;
 
 TEST(KilledFirstRunTest, EveryStartAfterAKilledFirstRunOpensASoundSave) {
