@@ -287,7 +287,9 @@ struct ContentBuilder {
     object.transform.localPosition = position;
     object.transform.localRotation = rotation;
     object.transform.localScale = scale;
-    if (!active) object.SetActive(false);
+    // The authored flag wins in both directions. No hook runs here: Awake waits until every
+    // reference of the build is bound, and an object left inactive wakes when first activated.
+    object.SetActiveUnawoken(active);
   }
 
   void AddComponents(const json& list, SceneObject& object, BuildContext& ctx, const std::string& path) {

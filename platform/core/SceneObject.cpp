@@ -1,5 +1,8 @@
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 
@@ -20,6 +23,12 @@ void SceneObject::SetActive(bool active) {
   bool wasActive = activeInHierarchy();
   selfActive = active;
   owningScene->HierarchyActivityChanged(*this, wasActive);
+}
+
+void SceneObject::SetActiveUnawoken(bool active) {
+  assert(std::none_of(components.begin(), components.end(), [](const auto& c) { return c->awoken; }) &&
+         "only an object whose components have not woken may change its flag without hooks");
+  selfActive = active;
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component, ComponentTraits traits) {

@@ -42,6 +42,9 @@ class SceneObject {
   /// Activating runs Awake (the first time) and OnEnable of the components that become live;
   /// deactivating runs OnDisable and stops their routines.
   void SetActive(bool active);
+  /// Sets the own active flag of an object still being built (the content loader): no hook runs;
+  /// the build's Activate later wakes whatever is then active.
+  void SetActiveUnawoken(bool active);
   bool CompareTag(std::string_view t) const { return tag == t; }
   bool destroyed() const { return destroyQueued; }
 
