@@ -317,8 +317,18 @@ Saved ReadSave(const fs::path& dataDir) {
 
 }  // namespace
 
+// The save folder of one test, removed however the test ends.
+struct SaveFolder {
+  fs::path path = test::TempDir("zedfield-stage-road");
+  ~SaveFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
 TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
-  const fs::path dataDir = test::TempDir("zedfield-stage-road");
+  const SaveFolder folder;
+  const fs::path& dataDir = folder.path;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
@@ -410,5 +420,4 @@ TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
     EXPECT_TRUE(base.LivingZombies().empty());
     EXPECT_EQ(base.KillRecord(), "0:0;0:1;1:0;1:1;1:2;");
   }
-  fs::remove_all(dataDir);
 }
