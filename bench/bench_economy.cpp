@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefsStore.h"
+#include "tests/game/economy/EconomyFixture.h"
 
 namespace {
 
@@ -31,19 +32,10 @@ using nlohmann::json;
 
 void ProvideContent() {
   using engine::Content::Provide;
-  Provide("Prefabs/Bench Currency", json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
-      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
-        {"type": "Currency", "triggerCollider": ".", "currencyObjects": ["Brain", "Coin"],
-         "surfaceOffsets": [[0, 0.25, 0], [0, 0.1, 0]]}],
-      "children": [{"name": "Brain"}, {"name": "Coin"}]}})"));
+  Provide("Prefabs/Bench Currency", test::CurrencyTemplate());
   Provide("Prefabs/Bench Bullet", json::parse(R"({"root": {"name": "Bullet",
       "components": [{"type": "ParticleEffect", "burst": 4, "maxParticles": 8}]}})"));
-  Provide("Prefabs/Bench HealthBar", json::parse(R"({"root": {"name": "HealthBar",
-      "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [1, 0.2]},
-        {"type": "HealthBar", "movePartImage": "Fill"}],
-      "children": [{"name": "Fill", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "pivot": [0, 0.5]},
-        {"type": "Image"}]}]}})"));
+  Provide("Prefabs/Bench HealthBar", test::HealthBarTemplate());
   Provide("Prefabs/Bench HealthBars", json::parse(R"({"root": {"name": "HealthBars"}})"));
   Provide("Prefabs/Bench Friend", json::parse(R"({"root": {"name": "Friend"}})"));
   Provide("Scenes/Bench Economy", json::parse(R"({"objects": [

@@ -86,8 +86,6 @@ void Character::UpdateAnimatorSpeed() {
   if (animator) animator->SetFloat("Speed", currentSpeed);
 }
 
-// --- spotting
-
 void Character::SpotCharacter(Character* inputCharacter) {
   if (currentStatus == Status::Dead || !inputCharacter || inputCharacter == this || Contains(spottedCharacters, inputCharacter))
     return;
@@ -141,8 +139,6 @@ void Character::ForgetSpotted() {
 float Character::DistanceTo(const Character* character) const {
   return glm::distance(transform().position(), character->transform().position());
 }
-
-// --- target search and fighting
 
 void Character::FindTarget() {
   StopFight();
@@ -270,8 +266,6 @@ engine::Routine Character::AttackDelay(Character* character, float damage, float
   OnAfterAttackDelay(character);
 }
 
-// --- damage and death
-
 void Character::Damage(float damage) { Damage(damage, transform().position() + transform().forward()); }
 
 void Character::Damage(float damage, glm::vec3 fromPosition) {
@@ -384,8 +378,6 @@ void Character::ActivateRagDoll(bool activate) {
 
 void Character::DeActivateRagDoll() { ActivateRagDoll(false); }
 
-// --- switching on and off
-
 void Character::Activate(bool toActiveState, bool doSetActive) {
   if (toActiveState == isActivated) return;
   isActivated = toActiveState;
@@ -429,6 +421,23 @@ void Character::SetAnimatorTrigger(std::string_view name) {
 
 void Character::SetAnimatorInteger(std::string_view name, int value) {
   if (animator) animator->SetInteger(name, value);
+}
+
+void Character::TakeGunData(const Data::Gun::GunData& data) {
+  attackAnimDelay = data.AttackAnimDelay;
+  attackDistance = data.AttackDistance;
+  attackReloadTimeOffset = data.AttackReloadTimeOffset;
+  attackReloadTime = data.AttackReloadTime;
+  attackDamage = data.AttackDamage;
+  SetAnimatorInteger("IdleType", data.AnimationIdle);
+  SetAnimatorInteger("AttackType", data.AnimationAttack);
+  SetAnimatorInteger("AimType", data.AnimationAim);
+}
+
+void Character::Mount(engine::Transform& mounted, engine::Transform* mountPoint) {
+  if (!mountPoint) return;
+  mounted.SetParent(mountPoint);
+  mounted.SetPositionAndRotation(mountPoint->position(), mountPoint->rotation());
 }
 
 }  // namespace game

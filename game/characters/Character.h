@@ -15,6 +15,7 @@
 #include "game/characters/TableIndex.h"
 #include "game/economy/ObjectPool.h"
 #include "game/flow/data/GameData.h"
+#include "game/flow/data/GunData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/physics/Collider.h"
@@ -174,6 +175,10 @@ class Character : public engine::Component {
   /// Animator parameters, skipped while the character has no animator.
   void SetAnimatorTrigger(std::string_view name);
   void SetAnimatorInteger(std::string_view name, int value);
+  /// Takes a gun level's attack values and its animator integers "IdleType", "AttackType", "AimType".
+  void TakeGunData(const Data::Gun::GunData& data);
+  /// Parents mounted to mountPoint and moves it there; nothing without a mount point.
+  static void Mount(engine::Transform& mounted, engine::Transform* mountPoint);
   /// Whether the character walks through a movement component it has.
   bool HasMoveScript() const { return useMoveScript && moveScript; }
 

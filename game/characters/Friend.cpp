@@ -24,12 +24,6 @@ void Friend::SetupFriend(int toFriendLevel, int toGunLevel) {
   ChangeStatus(Status::Idle);
 }
 
-void Friend::Mount(engine::Transform& mounted, engine::Transform* mountPoint) {
-  if (!mountPoint) return;
-  mounted.SetParent(mountPoint);
-  mounted.SetPositionAndRotation(mountPoint->position(), mountPoint->rotation());
-}
-
 void Friend::SetFriendLevel(int toLevel) {
   friendLevel = toLevel;
   int dataIndex = tableIndex.Clamp(toLevel, friendsData.size(), *this, "friendsData");
@@ -55,15 +49,8 @@ void Friend::SetGunLevel(int toLevel) {
   gunLevel = toLevel;
   isShooter = toLevel > 1;
   if (data) {
-    attackAnimDelay = data->AttackAnimDelay;
-    attackDistance = data->AttackDistance;
-    attackReloadTimeOffset = data->AttackReloadTimeOffset;
-    attackReloadTime = data->AttackReloadTime;
-    attackDamage = data->AttackDamage;
+    TakeGunData(*data);
     if (gun) gun->BulletIndex(data->BulletType);
-    SetAnimatorInteger("IdleType", data->AnimationIdle);
-    SetAnimatorInteger("AttackType", data->AnimationAttack);
-    SetAnimatorInteger("AimType", data->AnimationAim);
   }
   if (friendLevel == powerLevel) {
     attackDamage = powerDamage;

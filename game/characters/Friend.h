@@ -54,7 +54,6 @@ class Friend : public Character {
  private:
   void SetFriendLevel(int toLevel);
   void SetGunLevel(int toLevel);
-  static void Mount(engine::Transform& mounted, engine::Transform* mountPoint);
 };
 
 }  // namespace game

@@ -63,8 +63,6 @@ void Player::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-// --- steering
-
 void Player::Update() {
   if (CurrentStatus() == Status::Dead) return;
   const glm::quat current = transform().rotation();
@@ -190,19 +188,11 @@ void Player::HealZoneExit() {
   StopRoutine(HealCor);
 }
 
-// --- level set-ups
-
 engine::Rigidbody* Player::HipRigidBody() const { return ragDoll.rigidbodies.empty() ? nullptr : ragDoll.rigidbodies.front(); }
 
 void Player::SetLevel(int toCharacterLevel, int toGunLevel) {
   SetCharacterLevel(toCharacterLevel == -1 ? characterLevel : toCharacterLevel);
   SetGunLevel(toGunLevel == -1 ? gunLevel : toGunLevel);
-}
-
-void Player::Mount(engine::Transform& mounted, engine::Transform* mountPoint) {
-  if (!mountPoint) return;
-  mounted.SetParent(mountPoint);
-  mounted.SetPositionAndRotation(mountPoint->position(), mountPoint->rotation());
 }
 
 void Player::SetCharacterLevel(int toLevel) {
@@ -226,15 +216,8 @@ void Player::SetGunLevel(int toLevel) {
   gunLevel = toLevel;
   isShooter = toLevel > 1;
   if (data) {
-    attackAnimDelay = data->AttackAnimDelay;
-    attackReloadTime = data->AttackReloadTime;
-    attackReloadTimeOffset = data->AttackReloadTimeOffset;
-    attackDistance = data->AttackDistance;
-    attackDamage = data->AttackDamage;
+    TakeGunData(*data);
     if (gun) gun->BulletIndex(data->BulletType);
-    SetAnimatorInteger("IdleType", data->AnimationIdle);
-    SetAnimatorInteger("AttackType", data->AnimationAttack);
-    SetAnimatorInteger("AimType", data->AnimationAim);
   }
   SetAnimatorTrigger("Idle");
   if (isShooter) {
@@ -253,8 +236,6 @@ void Player::SetGunLevel(int toLevel) {
   if (batObject) batObject->SetActive(toLevel == 1);
   useWalkBack = false;
 }
-
-// --- fight hooks
 
 void Player::OnEmptyTargets() {}
 
@@ -282,8 +263,6 @@ void Player::OnChangeStatus(Status status) {
 }
 
 void Player::AfterDeathAnim() {}
-
-// --- death
 
 void Player::OnDeath() {
   // Leave the zones before anything is dropped, so that no zone spends what the player carried.

@@ -96,7 +96,6 @@ class Player : public Character {
   void LeaveAllZones();
   void ForgetSwitchedOffZones();
   static bool IsZoneTag(std::string_view tag);
-  static void Mount(engine::Transform& mounted, engine::Transform* mountPoint);
 
   /// The volumes of the zones the player is in, once per contact.
   std::vector<engine::Collider*> zoneVolumes;

@@ -4,6 +4,7 @@
 
 #include "platform/assets/Content.h"
 #include "platform/physics/Physics.h"
+#include "tests/game/economy/EconomyFixture.h"
 
 namespace test {
 
@@ -199,33 +200,12 @@ void ProvideFighterContent() {
                                                          {"AnimationAttack", 2 - i}});
   for (int i = 0; i < 4; ++i)
     Provide("Data/Test/FriendData " + std::to_string(i), {{"type", "FriendData"}, {"Health", FriendHealths[i]}});
-  for (size_t i = 0; i < GunRows.size(); ++i) {
-    const GunRow& g = GunRows[i];
-    Provide("Data/Test/GunData " + std::to_string(i), {{"type", "GunData"},
-                                                       {"AttackDistance", g.distance},
-                                                       {"AttackReloadTimeOffset", g.reloadOffset},
-                                                       {"AttackReloadTime", g.reload},
-                                                       {"AttackDamage", g.damage},
-                                                       {"AttackAnimDelay", g.delay},
-                                                       {"AnimationIdle", g.idle},
-                                                       {"AnimationAttack", g.attack},
-                                                       {"AnimationAim", g.aim},
-                                                       {"BulletType", "Single"}});
-  }
+  ProvideGunRows("Data/Test/GunData ", GunRows);
   Provide("Prefabs/Fight Zombie", ZombieTemplate());
-  Provide("Prefabs/Fight Currency", json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
-      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
-        {"type": "Currency", "triggerCollider": ".", "currencyObjects": ["Brain", "Coin"],
-         "surfaceOffsets": [[0, 0.25, 0], [0, 0.1, 0]]}],
-      "children": [{"name": "Brain"}, {"name": "Coin"}]}})"));
+  Provide("Prefabs/Fight Currency", test::CurrencyTemplate());
   Provide("Prefabs/Fight Bullet", json::parse(R"({"root": {"name": "Bullet",
       "components": [{"type": "ParticleEffect", "burst": 1, "maxParticles": 4}, {"type": "Bullet"}]}})"));
-  Provide("Prefabs/Fight HealthBar", json::parse(R"({"root": {"name": "HealthBar",
-      "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [1, 0.2]},
-        {"type": "HealthBar", "movePartImage": "Fill"}],
-      "children": [{"name": "Fill", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "pivot": [0, 0.5]},
-        {"type": "Image"}]}]}})"));
+  Provide("Prefabs/Fight HealthBar", test::HealthBarTemplate());
   Provide("Prefabs/Fight HealthBars", json::parse(R"({"root": {"name": "HealthBars"}})"));
   Provide("Prefabs/Fight Friend", FriendTemplate());
 }

@@ -17,6 +17,7 @@
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "platform/core/Scene.h"
+#include "tests/support/GunRow.h"
 #include "tests/support/TestGame.h"
 
 namespace test {
@@ -47,10 +48,6 @@ game::Enemy& EnemyNamed(engine::Scene& scene, const std::string& name);
 game::Friend& FriendNamed(engine::Scene& scene, const std::string& name);
 
 /// Gun data of the tests, by gun level.
-struct GunRow {
-  float distance, reloadOffset, reload, damage, delay;
-  int idle, attack, aim;
-};
 extern const std::vector<GunRow> GunRows;
 extern const std::vector<float> FriendHealths;
 

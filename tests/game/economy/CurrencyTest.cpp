@@ -7,13 +7,11 @@
 #include <cmath>
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
-#include "game/characters/CharacterTypes.h"
 #include "game/economy/Currency.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/ObjectPool.h"
 #include "platform/core/Scene.h"
-#include "tests/game/economy/EconomyFixture.h"
-#include "tests/support/TestGame.h"
+#include "tests/game/economy/PoolTest.h"
 
 namespace {
 
@@ -22,19 +20,16 @@ using Extra::Prefs::PlayerPrefsExtra;
 using game::Currency;
 using game::CurrencyAnimator;
 using game::ObjectPool;
+using test::ExpectNear;
 
 constexpr float Frame = 1.0f / 60.0f;
 
-class CurrencyTest : public ::testing::Test {
+class CurrencyTest : public test::PoolTest {
  protected:
   void SetUp() override { Load(); }
   void Load() {
-    game::RegisterCharacterTypes();
-    test::ProvideEconomyTemplates();
-    game.Load(test::EconomyScene({.currencies = 6, .friends = 0}));
-    pool = ObjectPool::instance;
+    PoolTest::Load({.currencies = 6, .friends = 0});
     animator = CurrencyAnimator::instance;
-    ASSERT_NE(pool, nullptr);
     ASSERT_NE(animator, nullptr);
     game.Step();
   }
@@ -54,16 +49,8 @@ class CurrencyTest : public ::testing::Test {
   }
   engine::Transform& Player() { return game.scene().Find("Player")->transform; }
 
-  test::TestGame game;
-  ObjectPool* pool = nullptr;
   CurrencyAnimator* animator = nullptr;
 };
-
-void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 TEST_F(CurrencyTest, ActivateShowsTheModelOfItsKindAndNamesItsCarriedKey) {
   Currency* c = pool->GetCurrency();

@@ -19,22 +19,32 @@ struct PoolCounts {
   bool linkCamera = true;
 };
 
-inline void ProvideEconomyTemplates() {
-  using engine::Content::Provide;
-  using nlohmann::json;
-  Provide("Prefabs/Test Currency", json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
+/// A currency with one model per kind, picked up through its trigger.
+inline nlohmann::json CurrencyTemplate() {
+  return nlohmann::json::parse(R"({"root": {"name": "Currency", "tag": "Currency", "layer": 11,
       "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
         {"type": "Currency", "triggerCollider": ".", "currencyObjects": ["Brain", "Coin"],
          "surfaceOffsets": [[0, 0.25, 0], [0, 0.1, 0]]}],
-      "children": [{"name": "Brain"}, {"name": "Coin"}]}})"));
-  Provide("Prefabs/Test Bullet", json::parse(R"({"root": {"name": "Bullet", "scale": [2, 2, 2],
-      "components": [{"type": "ParticleEffect", "burst": 1, "maxParticles": 4}]}})"));
-  Provide("Prefabs/Test HealthBar", json::parse(R"({"root": {"name": "HealthBar",
+      "children": [{"name": "Brain"}, {"name": "Coin"}]}})");
+}
+
+/// A health bar that is its own world-space canvas, with a filling image.
+inline nlohmann::json HealthBarTemplate() {
+  return nlohmann::json::parse(R"({"root": {"name": "HealthBar",
       "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [1, 0.2]},
         {"type": "HealthBar", "movePartImage": "Fill"}],
       "children": [{"name": "Fill", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "pivot": [0, 0.5]},
-        {"type": "Image"}]}]}})"));
+        {"type": "Image"}]}]}})");
+}
+
+inline void ProvideEconomyTemplates() {
+  using engine::Content::Provide;
+  using nlohmann::json;
+  Provide("Prefabs/Test Currency", CurrencyTemplate());
+  Provide("Prefabs/Test Bullet", json::parse(R"({"root": {"name": "Bullet", "scale": [2, 2, 2],
+      "components": [{"type": "ParticleEffect", "burst": 1, "maxParticles": 4}]}})"));
+  Provide("Prefabs/Test HealthBar", HealthBarTemplate());
   Provide("Prefabs/Test HealthBars", json::parse(R"({"root": {"name": "HealthBars"}})"));
   Provide("Data/Test FriendData", json::parse(R"({"type": "FriendData", "Health": 10})"));
   Provide("Data/Test GunData", json::parse(R"({"type": "GunData"})"));

@@ -13,33 +13,21 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "tests/game/economy/EconomyFixture.h"
-#include "tests/support/TestGame.h"
+#include "tests/game/economy/PoolTest.h"
 
 namespace {
 
 using game::HealthBar;
 using game::ObjectPool;
+using test::ExpectNear;
 
-class HealthBarTest : public ::testing::Test {
+class HealthBarTest : public test::PoolTest {
  protected:
   void Load(int healthBars, bool linkCamera = true) {
-    test::ProvideEconomyTemplates();
-    game.Load(test::EconomyScene({.friends = 0, .healthBars = healthBars, .linkCamera = linkCamera}));
-    pool = ObjectPool::instance;
-    ASSERT_NE(pool, nullptr);
+    PoolTest::Load({.friends = 0, .healthBars = healthBars, .linkCamera = linkCamera});
   }
   glm::quat CameraRotation() { return game.scene().Find("Camera")->transform.rotation(); }
-
-  test::TestGame game;
-  ObjectPool* pool = nullptr;
 };
-
-void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 TEST_F(HealthBarTest, TwentyFiveBarsAreGroupedTenTenAndFive) {
   Load(25);

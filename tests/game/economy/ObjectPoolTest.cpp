@@ -12,33 +12,15 @@
 #include "platform/assets/ContentError.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
-#include "tests/game/economy/EconomyFixture.h"
-#include "tests/support/TestGame.h"
+#include "tests/game/economy/PoolTest.h"
 
 namespace {
 
 using game::Currency;
 using game::ObjectPool;
+using test::ExpectNear;
 
-class ObjectPoolTest : public ::testing::Test {
- protected:
-  void Load(test::PoolCounts counts) {
-    game::RegisterCharacterTypes();
-    test::ProvideEconomyTemplates();
-    game.Load(test::EconomyScene(counts));
-    pool = ObjectPool::instance;
-    ASSERT_NE(pool, nullptr);
-  }
-
-  test::TestGame game;
-  ObjectPool* pool = nullptr;
-};
-
-void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+class ObjectPoolTest : public test::PoolTest {};
 
 TEST_F(ObjectPoolTest, CurrenciesAreMadeInactiveAndHandedOutOldestFirst) {
   Load({.currencies = 3, .friends = 0});

@@ -54,7 +54,7 @@ TEST_F(PlayerFightTest, EachGunLevelSetsItsWeaponAndFightingValues) {
     SCOPED_TRACE(level);
     Load();
     player->SetLevel(-1, level);
-    const test::PlayerGunRow& row = test::PlayerGunRows[static_cast<size_t>(level)];
+    const test::GunRow& row = test::PlayerGunRows[static_cast<size_t>(level)];
     const bool shooter = level == 2;
     EXPECT_EQ(player->gunLevel, level);
     EXPECT_EQ(player->characterLevel, 0);

@@ -21,18 +21,14 @@
 #include "platform/assets/Content.h"
 #include "platform/core/Scene.h"
 #include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/GunRow.h"
 #include "tests/support/TestGame.h"
 
 namespace test {
 
-struct PlayerGunRow {
-  float distance, reloadOffset, reload, damage, delay;
-  int idle, attack, aim;
-};
-
-inline const std::vector<PlayerGunRow> PlayerGunRows = {{1.3f, 0, 0.5f, 3, 0.2f, 0, 2, 0},   // hands
-                                                        {1.6f, 0, 0.6f, 7, 0.25f, 1, 1, 0},  // bat
-                                                        {5.0f, 0, 0.4f, 4, 0, 2, 0, 1}};     // pistol
+inline const std::vector<GunRow> PlayerGunRows = {{1.3f, 0, 0.5f, 3, 0.2f, 0, 2, 0},   // hands
+                                                  {1.6f, 0, 0.6f, 7, 0.25f, 1, 1, 0},  // bat
+                                                  {5.0f, 0, 0.4f, 4, 0, 2, 0, 1}};     // pistol
 
 /// Where the zones and the revival point stand.
 inline constexpr glm::vec3 HealZoneCentre{-8, 0, 0};
@@ -43,19 +39,7 @@ inline void ProvidePlayerContent() {
   using engine::Content::Provide;
   using nlohmann::json;
   ProvideEconomyTemplates();
-  for (size_t i = 0; i < PlayerGunRows.size(); ++i) {
-    const PlayerGunRow& g = PlayerGunRows[i];
-    Provide("Data/PlayerTest/Gun " + std::to_string(i), {{"type", "GunData"},
-                                                         {"AttackDistance", g.distance},
-                                                         {"AttackReloadTimeOffset", g.reloadOffset},
-                                                         {"AttackReloadTime", g.reload},
-                                                         {"AttackDamage", g.damage},
-                                                         {"AttackAnimDelay", g.delay},
-                                                         {"AnimationIdle", g.idle},
-                                                         {"AnimationAttack", g.attack},
-                                                         {"AnimationAim", g.aim},
-                                                         {"BulletType", "Single"}});
-  }
+  ProvideGunRows("Data/PlayerTest/Gun ", PlayerGunRows);
   Provide("Data/PlayerTest/Zombie", json::parse(R"({"type": "EnemyData", "Health": 1000, "AttackDistance": 1,
       "AttackReloadTime": 1, "AttackDamage": 1, "AttackAnimDelay": 0.2})"));
   Provide("Prefabs/PlayerTest Player", json::parse(R"({"root": {"name": "Player", "layer": 8,

@@ -8,7 +8,7 @@
 
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsScene.h"
-#include "tests/support/TestGame.h"
+#include "tests/platform/physics/TriggerStepTest.h"
 
 namespace {
 
@@ -16,14 +16,8 @@ using engine::Physics;
 using test::Place;
 using Calls = std::vector<std::string>;
 
-class ChildColliderTest : public ::testing::Test {
+class ChildColliderTest : public test::TriggerStepTest {
  protected:
-  void SetUp() override { test::TriggerCalls().clear(); }
-  Calls StepCalls() {
-    test::TriggerCalls().clear();
-    game.Step();
-    return test::TriggerCalls();
-  }
   /// Layer a touches nothing but layer b.
   static void OnlyTouches(int a, int b) {
     for (int layer = 0; layer < Physics::LayerCount; ++layer) Physics::IgnoreLayerCollision(a, layer, layer != b);
@@ -34,7 +28,6 @@ class ChildColliderTest : public ::testing::Test {
     if (!Physics::Raycast({x, 10, z}, {0, -1, 0}, hit, 20, mask)) return "";
     return hit.collider->sceneObject().name;
   }
-  test::TestGame game{{.frameTime = 0.02f}};
 };
 
 TEST_F(ChildColliderTest, SpotterMeetsTheChildColliderOnTheLayerItLooksFor) {
@@ -73,15 +66,10 @@ class ReachTest : public ChildColliderTest {
     test::Box(reach, glm::vec3(0.6f), false);
     auto& b = Place(game.scene(), "standing", {0, 0, 0}, 10);
     standing = &test::Character(b);
-    game.scene().CreateObject("driver").AddComponent<Driver>().test = this;
+    auto& driver = game.scene().CreateObject("driver").AddComponent<test::PushDriver>();
+    driver.pusher = pusher;
+    driver.standing = standing;
   }
-  struct Driver : engine::Component {
-    ReachTest* test = nullptr;
-    void FixedUpdate() override {
-      test->pusher->SetVelocity({2, 0, 0});
-      test->standing->SetVelocity({0, 0, 0});
-    }
-  };
   float Gap() const { return standing->transform().position().x - pusher->transform().position().x; }
   engine::Rigidbody* pusher = nullptr;
   engine::Rigidbody* standing = nullptr;

@@ -9,7 +9,7 @@
 
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsScene.h"
-#include "tests/support/TestGame.h"
+#include "tests/platform/physics/TriggerStepTest.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ class Watcher : public engine::Component {
 
 /// A static trigger zone at the origin (registered first, so its pairs come first) and movers a,
 /// b and c inside it, in that order.
-class DispatchSafetyTest : public ::testing::Test {
+class DispatchSafetyTest : public test::TriggerStepTest {
  protected:
   void SetUp() override {
-    test::TriggerCalls().clear();
+    TriggerStepTest::SetUp();
     auto& zone = Place(game.scene(), "zone", {0, 0, 0});
     zoneCollider = &Box(zone, glm::vec3(4), true);
     zoneLog = &zone.AddComponent<TriggerLog>();
@@ -57,13 +57,6 @@ class DispatchSafetyTest : public ::testing::Test {
       logs.push_back(&mover.AddComponent<TriggerLog>());
     }
   }
-  Calls StepCalls() {
-    test::TriggerCalls().clear();
-    game.Step();
-    return test::TriggerCalls();
-  }
-
-  test::TestGame game{{.frameTime = 0.02f}};
   engine::Collider* zoneCollider = nullptr;
   TriggerLog* zoneLog = nullptr;
   std::vector<TriggerLog*> logs;

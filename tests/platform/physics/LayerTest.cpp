@@ -6,7 +6,7 @@
 
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsScene.h"
-#include "tests/support/TestGame.h"
+#include "tests/platform/physics/TriggerStepTest.h"
 
 namespace {
 
@@ -14,16 +14,7 @@ using engine::Physics;
 using test::Place;
 using Calls = std::vector<std::string>;
 
-class LayerTest : public ::testing::Test {
- protected:
-  void SetUp() override { test::TriggerCalls().clear(); }
-  Calls StepCalls() {
-    test::TriggerCalls().clear();
-    game.Step();
-    return test::TriggerCalls();
-  }
-  test::TestGame game{{.frameTime = 0.02f}};
-};
+class LayerTest : public test::TriggerStepTest {};
 
 TEST_F(LayerTest, IgnoredPairDropsWithoutExitAndReentersWhenAllowed) {
   auto& zone = Place(game.scene(), "zone", {0, 0, 0}, 11);
@@ -89,15 +80,10 @@ class PushTest : public LayerTest {
     pusher = &test::Character(a);
     auto& b = Place(game.scene(), "standing", {0, 0, 0}, 10);
     standing = &test::Character(b);
-    game.scene().CreateObject("driver").AddComponent<Driver>().test = this;
+    auto& driver = game.scene().CreateObject("driver").AddComponent<test::PushDriver>();
+    driver.pusher = pusher;
+    driver.standing = standing;
   }
-  struct Driver : engine::Component {
-    PushTest* test = nullptr;
-    void FixedUpdate() override {
-      test->pusher->SetVelocity({2, 0, 0});
-      test->standing->SetVelocity({0, 0, 0});
-    }
-  };
   float StandingX() const { return standing->transform().position().x; }
   engine::Rigidbody* pusher = nullptr;
   engine::Rigidbody* standing = nullptr;

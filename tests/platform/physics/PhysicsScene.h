@@ -78,4 +78,16 @@ inline engine::Rigidbody& Character(engine::SceneObject& o) {
   return body;
 }
 
+/// Every physics tick: the pusher walks at 2 units per second along x, and the standing character
+/// is told to stand still.
+class PushDriver : public engine::Component {
+ public:
+  engine::Rigidbody* pusher = nullptr;
+  engine::Rigidbody* standing = nullptr;
+  void FixedUpdate() override {
+    pusher->SetVelocity({2, 0, 0});
+    standing->SetVelocity({0, 0, 0});
+  }
+};
+
 }  // namespace test

@@ -1,15 +1,35 @@
 #pragma once
-// File helpers for the save-file tests: raw bytes, and SQL run on a file behind the store's back.
+// File helpers for the save-file tests: raw bytes, SQL run on a file behind the store's back, and
+// a second process that reports through a pipe.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace prefs_test {
+
+/// Forks a child that runs body with the write end of a pipe and exits; the parent gets the
+/// child's id, or -1 when the pipe or the fork failed, and the read end in readEnd.
+inline pid_t ForkWriter(const std::function<void(int writeEnd)>& body, int& readEnd) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(ends[0]);
+    body(ends[1]);
+    _exit(0);
+  }
+  close(ends[1]);
+  readEnd = ends[0];
+  return child;
+}
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

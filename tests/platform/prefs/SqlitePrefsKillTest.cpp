@@ -39,27 +39,21 @@ using engine::SqlitePrefsStore;
 TEST(SqlitePrefsKillTest, KilledWriterKeepsEveryCommittedFrame) {
   fs::path dir = test::TempDir("prefs-kill");
   fs::path file = dir / SqlitePrefsStore::FileName;
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  pid_t child = fork();
+  int fromChild = -1;
+  const pid_t child = prefs_test::ForkWriter([&](int reportTo) { WriteFramesForever(file, reportTo); }, fromChild);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeEnds[0]);
-    WriteFramesForever(file, pipeEnds[1]);
-  }
-  close(pipeEnds[1]);
 
   std::int32_t reported = 0;
   while (reported < 300) {
     std::int32_t frame = 0;
-    ASSERT_EQ(read(pipeEnds[0], &frame, sizeof frame), ssize_t(sizeof frame)) << "the writer stopped early";
+    ASSERT_EQ(read(fromChild, &frame, sizeof frame), ssize_t(sizeof frame)) << "the writer stopped early";
     ASSERT_EQ(frame, reported + 1);
     reported = frame;
   }
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  close(pipeEnds[0]);
+  close(fromChild);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own: " << status;
 
   // The killed writer left its log behind; opening must take it in, not discard it.

@@ -122,12 +122,7 @@ TEST_F(SqlitePrefsSharingTest, SaveThatCannotBeWrittenIsFoundWhenItOpens) {
     fs::permissions(file, c.file);
     fs::permissions(dir, c.folder);
     const std::string before = prefs_test::ReadBytes(file);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeEnds[0]);
+    const auto tryToOpen = [&](int reportTo) {
       if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
       std::string messages;
       for (bool open : {false, true}) {
@@ -141,13 +136,15 @@ TEST_F(SqlitePrefsSharingTest, SaveThatCannotBeWrittenIsFoundWhenItOpens) {
           messages += std::string(e.what()) + "\n";
         }
       }
-      _exit(write(pipeEnds[1], messages.data(), messages.size()) == ssize_t(messages.size()) ? 0 : 4);
-    }
-    close(pipeEnds[1]);
+      _exit(write(reportTo, messages.data(), messages.size()) == ssize_t(messages.size()) ? 0 : 4);
+    };
+    int fromChild = -1;
+    const pid_t child = prefs_test::ForkWriter(tryToOpen, fromChild);
+    ASSERT_GE(child, 0);
     std::string messages;
     char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) messages.append(buffer, std::size_t(n));
-    close(pipeEnds[0]);
+    for (ssize_t n; (n = read(fromChild, buffer, sizeof buffer)) > 0;) messages.append(buffer, std::size_t(n));
+    close(fromChild);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
