@@ -12,6 +12,7 @@
 #include "game/flow/FinishTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialTypes.h"
 #include "game/flow/data/DataTypes.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UITypes.h"
@@ -32,6 +33,7 @@ void RegisterContentTypes() {
   ComponentTypes::Register<Joystick>("Joystick");
   ComponentTypes::Register<Arena>("Arena");
   RegisterFlowTypes();
+  RegisterTutorialTypes();
   RegisterFinishTypes();
   RegisterUITypes();
   RegisterWindowTypes();

@@ -9,6 +9,7 @@
 #include "game/economy/Player.h"
 #include "game/economy/RepairGUI.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tutorial.h"
 #include "game/ui/Joystick.h"
 #include "platform/assets/Fields.h"
 #include "platform/physics/Collider.h"
@@ -94,12 +95,17 @@ void Property::Enter() {
   stayCor = StartRoutine(StayAnim());
 }
 
-void Property::Exit() { StopRoutine(stayCor); }
+void Property::Exit() {
+  StopRoutine(stayCor);
+  if (Tutorial::instance) Tutorial::instance->NeedCurrencyHide();
+}
 
 void Property::BlockUpgrade() {
   isBlocked = true;
   RepairGUI->sceneObject().SetActive(false);
   TriggerCollider->SetEnabled(false);
+  // The zone goes off with the player in it and no exit follows: the hint of this stay goes too.
+  if (stayCor && Tutorial::instance) Tutorial::instance->NeedCurrencyHide();
   StopRoutine(stayCor);
   OnBlockUpgrade();
 }
@@ -139,6 +145,7 @@ engine::Routine Property::StayAnim() {
     const int carried = PlayerPrefsExtra::GetInt(currencyString, 0);
     if (carried < pay) {
       co_await engine::WaitSeconds(1);
+      if (Tutorial::instance) Tutorial::instance->NeedCurrencyShow(RepairGUI->transform().position(), currencyString);
       continue;
     }
     PlayerPrefsExtra::SetInt(currencyString, carried - pay);

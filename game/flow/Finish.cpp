@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Item.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/Tutorial.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UIManager.h"
@@ -78,6 +79,7 @@ void Finish::Activate() {
     StopRoutine(finishingCheckCor);
     finishingCheckCor = StartRoutine(FinishingCheck());
   }
+  if (Tutorial::instance) Tutorial::instance->FinishTutorial();
 }
 
 engine::Routine Finish::FinishingCheck() {

@@ -5,7 +5,6 @@
 #include "game/flow/Field.h"
 #include "game/flow/FieldLine.h"
 #include "game/flow/LevelLoader.h"
-#include "game/flow/Tutorial.h"
 #include "platform/assets/Content.h"
 
 namespace game {
@@ -17,7 +16,6 @@ void RegisterFlowTypes() {
   ComponentTypes::Register<Field>("Field");
   ComponentTypes::Register<FieldLine>("FieldLine");
   ComponentTypes::Register<LevelLoader>("LevelLoader");
-  ComponentTypes::Register<Tutorial>("Tutorial");
 }
 
 }  // namespace game
