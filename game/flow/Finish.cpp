@@ -13,6 +13,7 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/Tutorial.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/ItemUI.h"
 #include "game/ui/Joystick.h"
 #include "game/ui/UIManager.h"
 #include "platform/assets/Content.h"
@@ -154,6 +155,11 @@ engine::Routine Finish::Animation() {
     engine::SceneObject& itemObject = engine::Instantiate(*itemTemplate, start, itemTemplate->rotation());
     engine::Transform& item = itemObject.transform;
     const glm::vec3 scale = item.localScale;
+    if (UIManager::instance && UIManager::instance->ItemUI) {
+      const Item* reward = itemObject.GetComponent<Item>();
+      UIManager::instance->ItemUI->Activate(reward ? reward->ItemName() : std::string(),
+                                            reward ? reward->OutLineColor() : glm::vec4(0, 0, 0, 1));
+    }
     if (SoundManager::instance) SoundManager::instance->PlayItemAppearSound();
     for (float elapsed = 0; elapsed < RiseTime;) {
       elapsed += engine::Time::deltaTime();
@@ -169,6 +175,7 @@ engine::Routine Finish::Animation() {
     emptyParticleSystem->Play();
     if (SoundManager::instance) SoundManager::instance->PlayEmptyAppearSound();
     co_await engine::WaitSeconds(EmptyPanelDelay);
+    if (UIManager::instance && UIManager::instance->ItemUI) UIManager::instance->ItemUI->ActivateEmpty();
     co_await engine::WaitSeconds(EmptyShowTime);
   }
   if (Cover::instance) Cover::instance->In();

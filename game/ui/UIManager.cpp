@@ -5,6 +5,7 @@
 #include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/ItemUI.h"
 #include "game/ui/StartUI.h"
 #include "platform/assets/Fields.h"
 
@@ -15,7 +16,11 @@ using Extra::Prefs::PlayerPrefsExtra;
 UIManager* UIManager::instance = nullptr;
 
 void UIManager::Describe(engine::Fields& f) {
-  f.Required("CoinsText", CoinsText).Required("BrainsText", BrainsText).Required("StartUI", StartUI).Required("GameUI", GameUI);
+  f.Required("CoinsText", CoinsText)
+      .Required("BrainsText", BrainsText)
+      .Required("StartUI", StartUI)
+      .Required("GameUI", GameUI)
+      .Required("ItemUI", ItemUI);
 }
 
 void UIManager::Awake() { instance = this; }

@@ -8,6 +8,7 @@
 namespace game {
 
 class GameUI;
+class ItemUI;
 class StartUI;
 
 class UIManager : public engine::Component {
@@ -18,6 +19,8 @@ class UIManager : public engine::Component {
   engine::Text* BrainsText = nullptr;
   game::StartUI* StartUI = nullptr;
   game::GameUI* GameUI = nullptr;
+  /// The item panel the stage-end chest shows its reward on.
+  game::ItemUI* ItemUI = nullptr;
   /// Taken from the game manager on the first frame.
   const Data::GameData* GameData = nullptr;
 
