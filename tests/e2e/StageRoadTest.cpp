@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "extra/Prefs/PlayerPrefsExtra.h"
 #include "game/characters/Enemy.h"
 #include "game/economy/Currency.h"
 #include "game/economy/Lab.h"
@@ -32,10 +33,14 @@
 #include "game/flow/EnemyField.h"
 #include "game/flow/EnemyUnit.h"
 #include "game/flow/Field.h"
+#include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/ItemUI.h"
+#include "game/ui/UIManager.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/ui/Text.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -420,4 +425,32 @@ TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
     EXPECT_TRUE(base.LivingZombies().empty());
     EXPECT_EQ(base.KillRecord(), "0:0;0:1;1:0;1:1;1:2;");
   }
+}
+
+// A stage whose every zombie is recorded dead resumes at the open chest: the player walks in, the
+// reward rises and is named on the item panel, and the next stage is saved.
+TEST(StageRoadTest, ResumedAtTheOpenChestTheRewardIsNamedAndTheNextStageIsSaved) {
+  using Extra::Prefs::PlayerPrefsExtra;
+  game::GameManager::ResetStatics();
+  test::TestGame game;
+  PlayerPrefsExtra::SetString("EnemyField", "0:0;0:1;1:0;1:1;1:2;");
+  game.Load("Scenes/Game");
+  game.Step();
+  ASSERT_TRUE(game::GameManager::Finished) << "the recorded kills did not finish the stage at load";
+  ASSERT_NE(game::Finish::instance, nullptr);
+
+  Walker walker(game);
+  const glm::vec3 chest = game::Finish::instance->transform().position();
+  game::ItemUI& panel = *game::UIManager::instance->ItemUI;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        walker.Steer(chest - walker.Position());
+        return panel.sceneObject().activeSelf();
+      },
+      60))
+      << "the chest never opened; the player stands at " << walker.Position().x << ", " << walker.Position().z;
+  walker.Stand();
+  EXPECT_EQ(panel.itemText->text, "BLUE GEM");
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Stage", 1), 2);
+  EXPECT_FALSE(PlayerPrefsExtra::HasKey("EnemyField"));
 }
