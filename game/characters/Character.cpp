@@ -156,10 +156,10 @@ float Character::DistanceTo(const Character* character) const {
 void Character::FindTarget() {
   StopFight();
   targetCharacter = nullptr;
-  std::vector<Character*> dead;
-  for (Character* c : spottedCharacters)
-    if (c->currentStatus == Status::Dead) dead.push_back(c);
-  for (Character* c : dead) RemoveSpotted(c);
+  // Dead entries leave first; walking backwards keeps every index still to visit valid, and no
+  // list is built, so a search in a fight allocates nothing.
+  for (size_t i = spottedCharacters.size(); i-- > 0;)
+    if (spottedCharacters[i]->currentStatus == Status::Dead) RemoveSpotted(spottedCharacters[i]);
   if (spottedCharacters.empty()) {
     ChangeStatus(Status::Idle);
     OnEmptyTargets();
