@@ -15,6 +15,8 @@
 #include "game/autoplay/BalanceReport.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/data/LevelData.h"
+#include "platform/assets/Content.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/platform/prefs/PrefsFiles.h"
@@ -41,7 +43,13 @@ TEST(AutoplayTest, FromAFreshSaveTheBotPlaysLevelsOneAndTwoAndEachStageSavesTheN
   game.Load("Scenes/Game");
 
   // Each stage the bot clears moves the save on as the chest opens; the keys are read right then.
-  const std::vector<Progress> road = {{1, 2}, {2, 1}, {2, 2}, {3, 1}};
+  std::vector<Progress> road;
+  for (int level = 1; level <= 2; ++level) {
+    const int stages =
+        engine::Content::Load<Data::Level::LevelData>("LevelData/LevelData " + std::to_string(level))->LevelStagesAmount;
+    for (int stage = 2; stage <= stages; ++stage) road.push_back({level, stage});
+    road.push_back({level + 1, 1});
+  }
   Progress at{1, 1};
   for (const Progress& next : road) {
     SCOPED_TRACE("leaving level " + std::to_string(at.level) + " stage " + std::to_string(at.stage));
@@ -78,11 +86,12 @@ TEST(AutoplayTest, FromAFreshSaveTheBotPlaysLevelsOneAndTwoAndEachStageSavesTheN
   EXPECT_GE(PlayerPrefsExtra::GetInt("FirstLineLab", 0) / 1000000, 1);
 
   const auto& stages = bot.Stages();
-  ASSERT_EQ(stages.size(), 4u);
+  ASSERT_EQ(stages.size(), road.size());
   for (size_t i = 0; i < stages.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(stages[i].level, i < 2 ? 1 : 2);
-    EXPECT_EQ(stages[i].stage, static_cast<int>(i % 2) + 1);
+    const Progress played = i == 0 ? Progress{1, 1} : road[i - 1];
+    EXPECT_EQ(stages[i].level, played.level);
+    EXPECT_EQ(stages[i].stage, played.stage);
     EXPECT_TRUE(stages[i].finished);
     EXPECT_GE(stages[i].fightsWon, 1) << "a stage ends only with a won fight";
     EXPECT_GT(stages[i].friends, 0);
