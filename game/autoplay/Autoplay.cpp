@@ -43,7 +43,7 @@ constexpr float StepOutSeconds = 0.8f;
 // Health shares: below the first the player goes to heal in peace, below the second it leaves a
 // fight for the heal zone.
 constexpr float HealInPeace = 0.7f;
-constexpr float HealInFight = 0.35f;
+constexpr float HealInFight = 0.5f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 
