@@ -38,7 +38,10 @@ struct Progress {
 Progress Saved() { return {PlayerPrefsExtra::GetInt("Level", 1), PlayerPrefsExtra::GetInt("Stage", 1)}; }
 
 TEST(AutoplayTest, FromAFreshSaveTheBotPlaysLevelsOneAndTwoAndEachStageSavesTheNext) {
-  test::TestGame game;
+  // A phone's 30 frames a second: the bot plays at any frame rate, and the test runs twice as fast.
+  test::TestGameOptions options;
+  options.frameTime = 1.0f / 30.0f;
+  test::TestGame game(options);
   game::Autoplay& bot = game.engine().AddSystem<game::Autoplay>(game::AutoplayOptions{2});
   game.Load("Scenes/Game");
 
