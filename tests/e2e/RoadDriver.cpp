@@ -9,13 +9,11 @@
 #include "game/economy/Lab.h"
 #include "game/economy/Player.h"
 #include "game/economy/Property.h"
-#include "game/economy/RankField.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/EnemyUnit.h"
 #include "game/flow/Field.h"
 #include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelLoader.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
@@ -246,8 +244,7 @@ bool RoadDriver::PlayStage(int rounds) {
 void RoadDriver::ReadyForTheChest() {
   game.RunUntil([] { return !PlayerDead(); }, 10);
   CollectPickUps(30, 40);
-  game::RankField* rank = game::RankField::instance;
-  if (game::LevelLoader::instance->IsFinalStage() && rank && !rank->IsBlocked()) PayInto(*rank, "Brains", 30);
+  Spend();
 }
 
 bool RoadDriver::EnterChest(float timeout) {

@@ -77,8 +77,8 @@ class RoadDriver {
   /// Plays the loaded stage to its win, a round at a time: spends what is carried, waits for the
   /// line to fill, fights, collects what fell. False when a round could not be played.
   bool PlayStage(int rounds = 8);
-  /// After the win: collects what lies on the ground and, on a level's last stage, pays into the
-  /// rank field until it takes no more, so that the chest opens.
+  /// After the win: collects what lies on the ground and spends it, so that on a level's last
+  /// stage the rank field takes no more and the chest opens.
   void ReadyForTheChest();
   /// Walks into the chest until it opens; false when it did not within timeout.
   bool EnterChest(float timeout = 30);

@@ -8,7 +8,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "tests/e2e/RoadDriver.h"
-#include "tests/support/TestGame.h"
 
 namespace e2e {
 
@@ -17,6 +16,14 @@ RoadSave::Folder::Folder() : path(test::TempDir("zedfield-road")) {}
 RoadSave::Folder::~Folder() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
+}
+
+test::TestGameOptions RoadSave::GameOn(const std::filesystem::path& dataDir, std::uint64_t seed) {
+  test::TestGameOptions options;
+  options.dataDir = dataDir;
+  options.memoryStore = false;
+  options.seed = seed;
+  return options;
 }
 
 RoadSave RoadSave::Read(const std::filesystem::path& dataDir) {

@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace test {
-class TestGame;
-}
+#include "tests/support/TestGame.h"
 
 namespace e2e {
 
@@ -25,15 +23,17 @@ struct RoadSave {
   };
 
   /// The integer keys of the road: progress, currencies carried and dropped, properties.
-  static constexpr const char* IntKeys[] = {"Level",         "Stage",         "Brains",          "Coins",
-                                            "DroppedBrains", "DroppedCoins",  "LevelFirstStart", "Rank",
-                                            "FirstLineLab",  "SecondLineLab", "PowerLab"};
+  static constexpr const char* IntKeys[] = {"Level",         "Stage",        "Brains",          "Coins",
+                                            "DroppedBrains", "DroppedCoins", "LevelFirstStart", "Rank",
+                                            "Attempt",       "FirstLineLab", "SecondLineLab",   "PowerLab"};
 
   /// Each integer key's value; absent keys are missing from the map.
   std::map<std::string, int> ints;
   /// The kill record, when the key is there.
   std::optional<std::string> killRecord;
 
+  /// A game that plays on the save file in dataDir.
+  static test::TestGameOptions GameOn(const std::filesystem::path& dataDir, std::uint64_t seed = 1);
   /// Reads the save file of a data folder.
   static RoadSave Read(const std::filesystem::path& dataDir);
 

@@ -32,17 +32,10 @@ using e2e::KilledRun;
 using e2e::RoadDriver;
 using e2e::RoadSave;
 
-test::TestGameOptions OnSave(const std::filesystem::path& dataDir) {
-  test::TestGameOptions options;
-  options.dataDir = dataDir;
-  options.memoryStore = false;
-  return options;
-}
-
 // The first run, in the child process: it reports in the middle of its fight and plays on until
 // it is killed.
 void FirstRun(const std::filesystem::path& dataDir, const KilledRun::Report& report) {
-  test::TestGame game(OnSave(dataDir));
+  test::TestGame game(RoadSave::GameOn(dataDir));
   game.Load("Scenes/Game");
   game.Step(40);
   RoadDriver driver(game);
@@ -97,7 +90,7 @@ TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
   ASSERT_GT(saved.PropertyValue("Rank") % 1000000, 0);
   EXPECT_EQ(saved.Int("LevelFirstStart", -1), 0);
 
-  test::TestGame game(OnSave(folder.path));
+  test::TestGame game(RoadSave::GameOn(folder.path));
   game.Load("Scenes/Game");
   game.Step(5);
   RoadDriver driver(game);
