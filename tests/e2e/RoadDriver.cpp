@@ -209,13 +209,14 @@ bool RoadDriver::Hunt() {
   return fell;
 }
 
-bool RoadDriver::Fight() {
+bool RoadDriver::Fight(bool fightAlong) {
   game::Field& field = *game::Field::instance;
   if (!PressFight()) return false;
+  if (!fightAlong) WalkTo({0, 0, 0}, 0.5f, 10);
   game.RunUntil(
       [&] {
         if (!field.IsFightActive()) return true;
-        game::Enemy* nearest = PlayerDead() ? nullptr : Nearest(LivingZombies(), Position());
+        game::Enemy* nearest = PlayerDead() || !fightAlong ? nullptr : Nearest(LivingZombies(), Position());
         if (nearest && GroundDistance(nearest->transform().position(), Position()) > 1.2f)
           Steer(nearest->transform().position() - Position());
         else
@@ -228,14 +229,14 @@ bool RoadDriver::Fight() {
   return true;
 }
 
-bool RoadDriver::PlayStage(int rounds) {
+bool RoadDriver::PlayStage(bool fightAlong, int rounds) {
   for (int round = 0; round < rounds && !game::GameManager::Finished; ++round) {
     CollectPickUps(30, 40);
     Spend();
     game::Field& field = *game::Field::instance;
     if (!game.RunUntil([&] { return field.IsFull() || game::GameManager::Finished; }, 30)) return false;
     if (game::GameManager::Finished) break;
-    if (!Fight()) return false;
+    if (!Fight(fightAlong)) return false;
     game.RunUntil([] { return !PlayerDead(); }, 10);
   }
   return game::GameManager::Finished;

@@ -71,12 +71,14 @@ class RoadDriver {
   /// The player alone walks up to the nearest zombie and fights until one has fallen and none is
   /// near; false when none fell in time.
   bool Hunt();
-  /// Sends the friends on the line, then fights along with them until the fight ends one way or
-  /// the other; false when the fight button did not start a fight.
-  bool Fight();
-  /// Plays the loaded stage to its win, a round at a time: spends what is carried, waits for the
-  /// line to fill, fights, collects what fell. False when a round could not be played.
-  bool PlayStage(int rounds = 8);
+  /// Sends the friends on the line, then fights along with them (or, with fightAlong unset, waits
+  /// at the base) until the fight ends one way or the other; false when the fight button did not
+  /// start a fight.
+  bool Fight(bool fightAlong = true);
+  /// Plays the loaded stage to its win, a round at a time: collects what fell, spends what is
+  /// carried, waits for the line to fill, fights as Fight does. False when a round could not be
+  /// played; what fell in the winning fight still lies on the ground.
+  bool PlayStage(bool fightAlong = true, int rounds = 8);
   /// After the win: collects what lies on the ground and spends it, so that on a level's last
   /// stage the rank field takes no more and the chest opens.
   void ReadyForTheChest();

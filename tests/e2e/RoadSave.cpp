@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 
 #include "game/economy/Property.h"
 #include "platform/core/SceneObject.h"
@@ -32,6 +33,27 @@ RoadSave RoadSave::Read(const std::filesystem::path& dataDir) {
   for (const char* key : IntKeys)
     if (store.HasKey(key)) save.ints[key] = store.GetInt(key, 0);
   if (store.HasKey("EnemyField")) save.killRecord = store.GetString("EnemyField", "");
+  return save;
+}
+
+std::string RoadSave::Line() const {
+  std::string line;
+  for (const auto& [key, value] : ints) line += key + "=" + std::to_string(value) + " ";
+  if (killRecord) line += "EnemyField=" + *killRecord;
+  return line;
+}
+
+RoadSave RoadSave::FromLine(const std::string& line) {
+  RoadSave save;
+  std::istringstream pairs(line);
+  for (std::string pair; pairs >> pair;) {
+    const size_t equals = pair.find('=');
+    const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
+    if (key == "EnemyField")
+      save.killRecord = value;
+    else
+      save.ints[key] = std::stoi(value);
+  }
   return save;
 }
 

@@ -37,6 +37,11 @@ struct RoadSave {
   /// Reads the save file of a data folder.
   static RoadSave Read(const std::filesystem::path& dataDir);
 
+  /// The save on one line, "key=value" pairs apart by spaces, the kill record under its key.
+  std::string Line() const;
+  /// The save a Line held.
+  static RoadSave FromLine(const std::string& line);
+
   bool Has(const std::string& key) const { return ints.contains(key); }
   /// The value, or fallback when the key is absent (as the game reads it).
   int Int(const std::string& key, int fallback = 0) const;

@@ -70,7 +70,7 @@ void FirstRun(const std::filesystem::path& dataDir, const KilledRun::Report& rep
   const bool midFight = game.RunUntil(
       [&] { return !field.IsFightActive() || (driver.KillRecord() != recordBefore && !driver.PickUps(30).empty()); }, 60);
   if (!midFight || !field.IsFightActive()) KilledRun::Fail("the fight ended before a zombie fell in it");
-  report();
+  report("");
   while (true) game.Step();
 }
 
@@ -78,8 +78,8 @@ void FirstRun(const std::filesystem::path& dataDir, const KilledRun::Report& rep
 
 TEST(StageRoadTest, AFreshSavePlaysAStageAndAKilledFightResumesFromTheSave) {
   const RoadSave::Folder folder;
-  const std::string killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) { FirstRun(folder.path, report); });
-  ASSERT_EQ(killed, "");
+  const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) { FirstRun(folder.path, report); });
+  ASSERT_EQ(killed.failure, "");
 
   const RoadSave saved = RoadSave::Read(folder.path);
   // The save the kill left: a stage half fought, pick-ups on the ground, the first lab repaired,
