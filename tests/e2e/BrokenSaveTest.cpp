@@ -4,9 +4,12 @@
 // that fills up during play loses nothing that was committed before.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -232,27 +235,46 @@ TEST_F(BrokenSaveTest, ValuesEditedBeyondTheirRangeAreTakenInPlay) {
   }
 }
 
-TEST_F(BrokenSaveTest, DiskThatFillsUpDuringPlayLosesNothingCommitted) {
-  const fs::path dataDir = PlayedCopy("full disk");
+/// What a save held before a run on a full disk, to compare with what it holds after.
+struct Committed {
+  explicit Committed(const fs::path& save) : keys(Keys(save)), levelAndStage(RunSql(save, LevelAndStage)) {}
+  static constexpr const char* LevelAndStage = "SELECT group_concat(value, ' ') FROM prefs WHERE key IN ('Level', 'Stage')";
+  std::set<std::string> keys;
+  std::string levelAndStage;
+};
+
+/// A run that wrote to a full disk: it said so with the save's name, and once there is room again
+/// the save in dataDir opens and holds every key it held before, on the same level and stage.
+void ExpectNothingLost(const e2e::Outcome& full, int endedBy, const fs::path& dataDir, const Committed& before) {
   const fs::path save = engine::SqlitePrefsStore::FileIn(dataDir);
-  const std::string levelAndStage = "SELECT group_concat(value, ' ') FROM prefs WHERE key IN ('Level', 'Stage')";
-  const std::set<std::string> keysBefore = Keys(save);
-  const std::string levelAndStageBefore = RunSql(save, levelAndStage);
-  // Room for the files as they are and a frame or two of the log.
-  const rlim_t room = static_cast<rlim_t>(fs::file_size(save)) + 6000;
-  int signal = -1;
-  const auto full = RunLimited({"--headless", "--frames", "600", "--seed", "5", "--data-dir", dataDir.string()},
-                               *root / "full disk.txt", {.fileSize = room}, &signal);
-  EXPECT_EQ(signal, 0) << full.output;
-  // The failed writes are reported with the save's name, never silently.
-  EXPECT_NE(full.output.find(save.string()), std::string::npos) << full.output;
+  EXPECT_EQ(endedBy, 0) << full.output;
+  EXPECT_NE(full.output.find("prefs.sqlite failed while committing the frame's changes (database or disk is full)"),
+            std::string::npos)
+      << full.output;
   EXPECT_EQ(RunSql(save, "PRAGMA integrity_check"), "ok");
-  // With room again the game opens the save, and every key committed before is still there.
-  const auto after = e2e::Run({"--headless", "--frames", "5", "--data-dir", dataDir.string()}, *root / "after full.txt");
+  const auto after = e2e::Run({"--headless", "--frames", "5", "--data-dir", dataDir.string()}, dataDir.string() + ".txt");
   EXPECT_EQ(after.code, 0) << after.output;
   const std::set<std::string> keysAfter = Keys(save);
-  for (const std::string& key : keysBefore) EXPECT_TRUE(keysAfter.count(key)) << key;
-  EXPECT_EQ(RunSql(save, levelAndStage), levelAndStageBefore);
+  for (const std::string& key : before.keys) EXPECT_TRUE(keysAfter.count(key)) << key;
+  EXPECT_EQ(RunSql(save, Committed::LevelAndStage), before.levelAndStage);
+}
+
+TEST_F(BrokenSaveTest, FilesystemFilledDuringPlayLosesNothingCommitted) {
+  // A filesystem of its own with room for the save's shared memory and a little of its log.
+  const fs::path disk = *root / "tiny disk";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=48k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
+  const fs::path dataDir = disk / "data";
+  fs::copy(*played, dataDir, fs::copy_options::recursive);
+  const Committed before(engine::SqlitePrefsStore::FileIn(dataDir));
+  int endedBy = -1;
+  const auto full = RunLimited({"--headless", "--frames", "900", "--seed", "5", "--data-dir", dataDir.string()},
+                               *root / "tiny disk.txt", {}, &endedBy);
+  const fs::path kept = *root / "tiny disk kept";
+  fs::copy(dataDir, kept, fs::copy_options::recursive);
+  umount2(disk.c_str(), MNT_DETACH);
+  ExpectNothingLost(full, endedBy, kept, before);
 }
 
 }  // namespace
