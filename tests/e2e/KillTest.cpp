@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 TEST(KillTest, KillsAtRandomMomentsLoseNothingCommitted) {
   const fs::path script = fs::path(ZF_TEST_FIXTURES).parent_path().parent_path() / "scripts" / "kill-test";
-  const std::string command =
-      "BUILD='" + std::string(ZF_BINARY_DIR) + "' SEED=7 MAX_DELAY=1 '" + script.string() + "' 10 1 2>&1";
+  const std::string command = "BUILD='" + std::string(ZF_BINARY_DIR) + "' SEED=7 MAX_DELAY=1 '" + script.string() + "' 10 1 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
