@@ -207,27 +207,29 @@ TEST_F(BrokenSaveTest, ValuesEditedBeyondTheirRangeAreTakenInPlay) {
     const char* values;  // rows for the save, as SQL
   };
   const Case cases[] = {
-      {"level far beyond the last", "('Level', 99999), ('Stage', 99999)"},
-      {"level and stage below the first", "('Level', -3), ('Stage', -5)"},
-      {"level and stage zero", "('Level', 0), ('Stage', 0)"},
-      {"extreme levels", "('Level', 2147483647), ('Stage', -2147483648)"},
-      {"currencies negative", "('Coins', -100), ('Brains', -2147483648), ('DroppedCoins', -5), ('DroppedBrains', -1)"},
-      {"currencies at the top", "('Coins', 2147483647), ('Brains', 2147483647), ('DroppedCoins', 2147483647)"},
-      {"properties out of range",
-       "('PowerLab', -2147483648), ('FirstLineLab', 2147483647), ('SecondLineLab', -1), ('Rank', 2147483647)"},
-      {"counters at the top", "('Attempt', 2147483647), ('LevelFirstStart', -7), ('Vibro', 5), ('Sound', -1)"},
-      {"kill record of nonsense", "('EnemyField', '99:99;-1:-1;0:2147483647;x:y;;:;0:0;0:0;')"},
-      {"texts where numbers go", "('Level', 'five'), ('Coins', ''), ('Rank', '1e9')"},
-      {"numbers where texts go", "('EnemyField', 12), ('LastVersion', -1)"},
+      {"beyond the last level, counters at the top",
+       "('Level', 99999), ('Stage', 99999), ('Attempt', 2147483647), ('LevelFirstStart', -7), ('Vibro', 5), ('Sound', -1)"},
+      {"below the first level, negative amounts",
+       "('Level', -3), ('Stage', -5), ('Coins', -100), ('Brains', -2147483648), ('DroppedCoins', -5), ('DroppedBrains', -1), "
+       "('PowerLab', -2147483648), ('SecondLineLab', -1)"},
+      {"extreme levels, amounts at the top",
+       "('Level', 2147483647), ('Stage', -2147483648), ('Coins', 2147483647), ('Brains', 2147483647), "
+       "('DroppedCoins', 2147483647), ('FirstLineLab', 2147483647), ('Rank', 2147483647)"},
+      {"level zero, a kill record of nonsense",
+       "('Level', 0), ('Stage', 0), ('EnemyField', '99:99;-1:-1;0:2147483647;x:y;;:;0:0;0:0;'), ('LastVersion', -1)"},
+      {"texts where numbers go", "('Level', 'five'), ('Coins', ''), ('Rank', '1e9'), ('EnemyField', 12)"},
   };
+
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dataDir = PlayedCopy(c.name);
     const fs::path save = engine::SqlitePrefsStore::FileIn(dataDir);
     RunSql(save, std::string("INSERT OR REPLACE INTO prefs VALUES ") + c.values);
     int signal = -1;
-    const auto outcome = RunLimited({"--headless", "--frames", "240", "--seed", "3", "--data-dir", dataDir.string()},
-                                    *root / (std::string(c.name) + ".txt"), {}, &signal);
+    // The bot plays into the first fight from whatever the save says.
+    const auto outcome =
+        RunLimited({"--autoplay", "--headless", "--frames", "1500", "--seed", "3", "--data-dir", dataDir.string()},
+                   *root / (std::string(c.name) + ".txt"), {}, &signal);
     EXPECT_EQ(signal, 0);
     EXPECT_EQ(outcome.code, 0) << outcome.output;
     EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
