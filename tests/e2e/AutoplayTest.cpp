@@ -4,7 +4,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "game/flow/data/LevelData.h"
 #include "platform/assets/Content.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/render/PngFile.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/platform/prefs/PrefsFiles.h"
 #include "tests/support/TestGame.h"
@@ -184,6 +187,63 @@ TEST(AutoplayTest, ABotRunKilledInTheMiddleOfAStageResumesWithNothingLostAndFini
   EXPECT_EQ(csv.substr(header.size(), 4), "1," + killedStage + ",");
   EXPECT_NE(csv.find("\n1,2,"), std::string::npos);
   EXPECT_TRUE(fs::exists(report / "balance.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoplayTest, TheBotsOptionsOutOfPlaceAreUsageErrorsThatTouchNothing) {
+  const Folder folder;
+  const fs::path data = folder.path / "data", file = folder.path / "file";
+  { std::ofstream(file) << "x"; }
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--levels", "2"},
+      {"--report", (folder.path / "report").string()},
+      {"--autoplay", "--levels", "0"},
+      {"--autoplay", "--levels", "two"},
+      {"--autoplay", "--levels", "99999999999"},
+      {"--autoplay", "--report", file.string()},
+      {"--every", "5"},
+      {"--screenshots", (folder.path / "missing").string()},
+      {"--headless", "--screenshots", folder.path.string()},
+      {"--screenshots", folder.path.string(), "--every", "0"},
+      {"--screenshots", folder.path.string(), "--every", "nan"},
+  };
+  for (std::vector<std::string> args : wrong) {
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    args.insert(args.end(), {"--data-dir", data.string()});
+    const e2e::Outcome outcome = e2e::Run(args, folder.path / "out.txt");
+    EXPECT_EQ(outcome.code, 64) << outcome.output;
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(folder.path / "report"));
+  }
+}
+
+TEST(AutoplayTest, APresentedBotRunWritesAPictureEverySoManySecondsOfPlay) {
+  const Folder folder;
+  const fs::path shots = folder.path / "shots";
+  fs::create_directories(shots);
+  // The GL driver leaves a few bytes LeakSanitizer cannot attribute; the game's own are checked
+  // in process.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const e2e::Outcome outcome = e2e::Run({"--autoplay", "--seconds", "2.5", "--screenshots", shots.string(), "--every", "1",
+                                         "--seed", "3", "--data-dir", (folder.path / "data").string()},
+                                        folder.path / "out.txt");
+  unsetenv("SDL_VIDEODRIVER");
+  asan ? setenv("ASAN_OPTIONS", asan, 1) : unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  // Pictures at 0, 1 and 2 seconds of play.
+  for (const char* name : {"play-000.png", "play-001.png", "play-002.png"}) {
+    const engine::RgbaImage picture = engine::ReadPng(shots / name);
+    EXPECT_GT(picture.width, 0) << name;
+  }
+  EXPECT_FALSE(fs::exists(shots / "play-003.png"));
+  EXPECT_NE(outcome.output.find(shots.string()), std::string::npos) << "the run does not say where the pictures went";
 }
 
 }  // namespace
