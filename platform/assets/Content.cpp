@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/assets/ContentJson.h"
@@ -592,7 +593,8 @@ std::vector<std::pair<std::string, std::string>> FilesIn(const std::filesystem::
   std::vector<std::pair<std::string, std::string>> files;  // resource path, extension
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    // Lexically: a linked file keeps the resource path of where it is linked, not of its target.
+    std::string rel = entry.path().lexically_relative(dir).replace_extension().generic_string();
     files.emplace_back(rel, entry.path().extension().string());
   }
   std::sort(files.begin(), files.end());
@@ -658,9 +660,9 @@ std::vector<ContentIssue> Content::CheckAll() {
   Collect(issues, [&] { rules->Finish(issues); });
   // The same broken template can be reached from many places; report each problem once.
   std::vector<ContentIssue> unique;
+  std::set<std::string> seen;
   for (auto& i : issues)
-    if (std::none_of(unique.begin(), unique.end(), [&](const ContentIssue& u) { return u.Text() == i.Text(); }))
-      unique.push_back(i);
+    if (seen.insert(i.Text()).second) unique.push_back(i);
   return unique;
 }
 
