@@ -14,6 +14,7 @@
 #include "game/flow/Field.h"
 #include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/Joystick.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
@@ -103,6 +104,9 @@ std::string RoadDriver::KillRecord() const { return game.prefs().GetString("Enem
 void RoadDriver::Steer(glm::vec3 direction) {
   const float push = reach * std::clamp(glm::length(Flat(direction)) / 1.5f, 0.3f, 1.0f);
   const glm::vec3 stick = engine::RotateAboutY(engine::Normalized(Flat(direction)), -StickTurnDegrees);
+  // A finger held down while the joystick was locked steers nothing after it is unlocked: the
+  // player lifts it and touches again.
+  if (touching && !game::Joystick::isPressed) Stand();
   if (!touching) {
     game.PointerDown(centre.x, centre.y);
     touching = true;
