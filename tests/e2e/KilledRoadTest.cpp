@@ -204,4 +204,4 @@ TEST_P(KilledRoadTest, KilledInTheNextStagesFightResumesFromTheSave) {
   PlayOnToTheChest(game, driver);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, KilledRoadTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, KilledRoadTest, testing::ValuesIn(RoadDriver::Seeds()));

@@ -156,4 +156,4 @@ TEST_P(LevelRoadTest, AFreshSavePlaysEveryStageOfLevelOneToTheStartOfLevelTwo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LevelRoadTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, LevelRoadTest, testing::ValuesIn(RoadDriver::Seeds()));

@@ -1,7 +1,10 @@
 #include "tests/e2e/RoadDriver.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "game/characters/Enemy.h"
@@ -53,6 +56,14 @@ game::Enemy* Nearest(const std::vector<game::Enemy*>& living, glm::vec3 position
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> RoadDriver::Seeds() {
+  std::uint64_t first = 1, last = 3;
+  if (const char* range = std::getenv("ZF_ROAD_SEEDS")) std::sscanf(range, "%" SCNu64 "-%" SCNu64, &first, &last);
+  std::vector<std::uint64_t> seeds;
+  for (std::uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  return seeds;
+}
 
 glm::vec3 RoadDriver::Position() const { return game::Player::instance->transform().position(); }
 
