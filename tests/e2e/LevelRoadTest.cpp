@@ -50,6 +50,22 @@ std::string EveryZombie(const RoadDriver& driver) {
   return record;
 }
 
+// The publisher's analytics of the road so far: "LevelStarted level attempt", "LevelCompleted
+// level attempt" and the mission type a stage's completion names.
+std::vector<std::string> Reported(const test::TestGame& game) {
+  std::vector<std::string> reported;
+  for (const auto& event : game.Events()) {
+    if (event.at("sdk") != "publisherAnalytics") continue;
+    const std::string call = event.at("call");
+    if (call != "LevelStarted" && call != "LevelCompleted") continue;
+    std::string line =
+        call + " " + std::to_string(event.at("level").get<int>()) + " " + std::to_string(event.at("attempt").get<int>());
+    if (event.contains("missionType")) line += " " + event.at("missionType").get<std::string>();
+    reported.push_back(line);
+  }
+  return reported;
+}
+
 class LevelRoadTest : public testing::TestWithParam<std::uint64_t> {};
 
 }  // namespace
@@ -152,6 +168,15 @@ TEST_P(LevelRoadTest, AFreshSavePlaysEveryStageOfLevelOneToTheStartOfLevelTwo) {
       EXPECT_TRUE(driver.PickUps(30).empty()) << "the gift of level 2 was not collected";
       EXPECT_EQ(RoadSave::Read(folder.path).Int("DroppedCoins"), 0);
       EXPECT_TRUE(game::GameManager::Started);
+      // Every stage's start and completion was reported, the level's last as the level's.
+      std::vector<std::string> expected;
+      for (int played = 1; played <= stages; ++played) {
+        expected.push_back("LevelStarted 1 " + std::to_string(played));
+        expected.push_back("LevelCompleted 1 " + std::to_string(played) +
+                           (played < stages ? " Stage " + std::to_string(played) : ""));
+      }
+      expected.push_back("LevelStarted 2 " + std::to_string(stages + 1));
+      EXPECT_EQ(Reported(game), expected);
     }
   }
 }
