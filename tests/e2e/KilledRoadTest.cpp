@@ -154,6 +154,42 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
     EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
 }
 
+// Killed after the last zombie of level 1's last stage fell, before the player reached the chest:
+// the restart finishes the stage at its load from the kill record, and the chest opens on to
+// level 2.
+TEST_P(KilledRoadTest, KilledAfterTheLastStagesWinResumesAtItsOpenChest) {
+  const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) {
+    test::TestGame game(Options());
+    RoadDriver driver(game);
+    WinTheFirstStage(game, driver);
+    while (!game::LevelLoader::instance->IsFinalStage()) {
+      driver.ReadyForTheChest();
+      OpenTheChest(game, driver);
+      if (!driver.AwaitNextStage()) KilledRun::Fail("the chest never loaded the next stage");
+      if (!driver.PlayStage(false)) KilledRun::Fail("a stage was not won");
+    }
+    report("");
+    while (true) game.Step();
+  });
+  ASSERT_EQ(killed.failure, "");
+  const RoadSave saved = RoadSave::Read(folder.path);
+  ASSERT_EQ(saved.Int("Stage", 1), 2);
+
+  test::TestGame game(Options());
+  game.Load("Scenes/Game");
+  game.Step(5);
+  RoadDriver driver(game);
+  ASSERT_TRUE(game::GameManager::Finished) << "the recorded kills did not finish the stage at its load";
+  saved.ExpectResumedIn(game, driver);
+  EXPECT_TRUE(driver.LivingZombies().empty());
+  driver.ReadyForTheChest();
+  ASSERT_TRUE(driver.EnterChest()) << "the resumed stage's chest did not open";
+  EXPECT_EQ(game.prefs().GetInt("Level", 1), 2);
+  EXPECT_EQ(game.prefs().GetInt("Stage", 1), 1);
+  ASSERT_TRUE(driver.AwaitNextStage());
+  EXPECT_EQ(game::LevelLoader::instance->levelIndex, 2);
+}
+
 // Killed in the middle of the second stage's first fight, after the first was won and its chest
 // opened: the restart has exactly the recorded zombies gone, what lay on the ground carried, and
 // every property at its level and payment; the stage then plays on to its chest.
