@@ -48,6 +48,18 @@ void OpenTheChest(test::TestGame& game, RoadDriver& driver) {
   if (!game.RunUntil([&] { return panel.sceneObject().activeSelf(); }, 5)) KilledRun::Fail("the item panel never showed");
 }
 
+// Plays level 1 from a fresh save to the win of its last stage, whose last pick-ups stay where they
+// fell.
+void WinTheLastStage(test::TestGame& game, RoadDriver& driver) {
+  WinTheFirstStage(game, driver);
+  while (!game::LevelLoader::instance->IsFinalStage()) {
+    driver.ReadyForTheChest();
+    OpenTheChest(game, driver);
+    if (!driver.AwaitNextStage()) KilledRun::Fail("the chest never loaded the next stage");
+    if (!driver.PlayStage(false)) KilledRun::Fail("a stage was not won");
+  }
+}
+
 // Plays the stage on from where the restart left it to its win, and opens its chest.
 void PlayOnToTheChest(test::TestGame& game, RoadDriver& driver) {
   ASSERT_TRUE(driver.PlayStage()) << "the resumed stage was not won; record " << driver.KillRecord();
@@ -114,13 +126,7 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
   const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) {
     test::TestGame game(Options());
     RoadDriver driver(game);
-    WinTheFirstStage(game, driver);
-    while (!game::LevelLoader::instance->IsFinalStage()) {
-      driver.ReadyForTheChest();
-      OpenTheChest(game, driver);
-      if (!driver.AwaitNextStage()) KilledRun::Fail("the chest never loaded the next stage");
-      if (!driver.PlayStage(false)) KilledRun::Fail("a stage was not won");
-    }
+    WinTheLastStage(game, driver);
     OpenTheChestAndHold(game, driver, report);
   });
   ASSERT_EQ(killed.failure, "");
@@ -161,13 +167,7 @@ TEST_P(KilledRoadTest, KilledAfterTheLastStagesWinResumesAtItsOpenChest) {
   const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) {
     test::TestGame game(Options());
     RoadDriver driver(game);
-    WinTheFirstStage(game, driver);
-    while (!game::LevelLoader::instance->IsFinalStage()) {
-      driver.ReadyForTheChest();
-      OpenTheChest(game, driver);
-      if (!driver.AwaitNextStage()) KilledRun::Fail("the chest never loaded the next stage");
-      if (!driver.PlayStage(false)) KilledRun::Fail("a stage was not won");
-    }
+    WinTheLastStage(game, driver);
     report("");
     while (true) game.Step();
   });
