@@ -12,6 +12,8 @@ bool PhaseOrder(const Component* a, const Component* b) {
   if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
   return a->creationIndex() < b->creationIndex();
 }
+/// The heap order of the components waiting to start: the first in phase order on top.
+bool LaterInPhase(const Component* a, const Component* b) { return PhaseOrder(b, a); }
 }  // namespace
 
 Scene::~Scene() { Clear(); }
@@ -27,7 +29,11 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Register(Component& component) {
   component.sequence = nextSequence++;
   pending.push_back(&component);
-  startsPending = true;
+}
+
+void Scene::AwaitStart(Component& component) {
+  waitingStart.push_back(&component);
+  std::push_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
 }
 
 void Scene::MergePending() {
@@ -35,7 +41,7 @@ void Scene::MergePending() {
   std::erase(pending, nullptr);
   std::sort(pending.begin(), pending.end(), PhaseOrder);
   size_t middle = ordered.size();
-  for (Component* c : pending) ordered.push_back({c, static_cast<std::uint8_t>(c->hooks | (c->started ? 0 : Unstarted))});
+  for (Component* c : pending) ordered.push_back({c, c->hooks});
   pending.clear();
   std::inplace_merge(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(),
                      [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); });
@@ -60,7 +66,7 @@ void Scene::Enliven(size_t first) {
     }
     if (c->isEnabled && !c->live && !c->destroyQueued && c->owner->activeInHierarchy()) {
       c->live = true;
-      if (!c->started) startsPending = true;
+      if (!c->started) AwaitStart(*c);
       c->OnEnable();
     }
   }
@@ -141,26 +147,35 @@ void Scene::RunPhase(Hook hook, std::uint8_t bit) {
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    // Started, with the hook.
-    if ((ordered[i].hooks & (bit | Unstarted)) != bit) continue;
+    if (!(ordered[i].hooks & bit)) continue;
     Component* c = ordered[i].component;
-    if (c->live) (c->*hook)();
+    if (c->live && c->started) (c->*hook)();
   }
 }
 
 void Scene::RunStarts() {
-  if (!startsPending) return;
-  startsPending = false;
+  if (waitingStart.empty()) return;
   MergePending();
-  size_t count = ordered.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (!(ordered[i].hooks & Unstarted)) continue;
-    Component* c = ordered[i].component;
-    if (!c->live) continue;
-    ordered[i].hooks &= static_cast<std::uint8_t>(~Unstarted);
+  // As one walk of the phase list would start them: in phase order, each live component that was
+  // on the list when the walk began and that the walk has not passed yet. One that joins the scene
+  // during the walk, or comes alive behind it, waits for the next pass.
+  const long long joinedDuring = nextSequence;
+  const Component* passed = nullptr;
+  while (!waitingStart.empty()) {
+    std::pop_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
+    Component* c = waitingStart.back();
+    waitingStart.pop_back();
+    if (c->started || !c->live) continue;
+    if (c->creationIndex() >= joinedDuring || (passed && PhaseOrder(c, passed))) {
+      deferredStart.push_back(c);
+      continue;
+    }
+    passed = c;
     c->started = true;
-    if (ordered[i].hooks & ComponentTraits::Start) c->Start();
+    if (c->hooks & ComponentTraits::Start) c->Start();
   }
+  for (Component* c : deferredStart) AwaitStart(*c);
+  deferredStart.clear();
 }
 
 void Scene::RunUpdates() { RunPhase(&Component::Update, ComponentTraits::Update); }
@@ -199,6 +214,7 @@ void Scene::FlushDestroyed() {
   auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
   std::erase_if(ordered, [&](const Entry& e) { return isDoomed(e.component); });
   std::erase_if(pending, isDoomed);
+  if (std::erase_if(waitingStart, isDoomed)) std::make_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
   for (Component* c : doomedComponents) {
     if (c->owner->destroyQueued) continue;  // goes with its object
     auto& list = c->owner->components;
@@ -224,6 +240,7 @@ void Scene::Clear() {
   RoutineScheduler::Get().StopEverything();
   ordered.clear();
   pending.clear();
+  waitingStart.clear();
   destroyQueue.clear();
   componentDestroyQueue.clear();
   rootTransforms.clear();

@@ -81,18 +81,22 @@ class Scene {
 
   struct Entry {
     Component* component;
-    /// The type's hooks (ComponentTraits::Hook), and Unstarted until the component started.
+    /// The type's hooks (ComponentTraits::Hook).
     std::uint8_t hooks;
   };
-  static constexpr std::uint8_t Unstarted = 1u << 7;
+  /// Puts a component that became live before its Start on the waiting heap.
+  void AwaitStart(Component& component);
 
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Transform*> rootTransforms;
   std::vector<Entry> ordered;
   std::vector<Component*> pending;
-  /// Set when a component that has not started may have become live since the last RunStarts,
-  /// so a frame's second Start pass costs nothing when input woke nothing.
-  bool startsPending = false;
+  /// Components that became live before their Start, as a heap with the first in phase order on
+  /// top (an entry may since have started, gone unlive or come twice): a Start pass visits these,
+  /// not the whole list, and costs nothing when nothing became live since the last one.
+  std::vector<Component*> waitingStart;
+  /// Entries a Start pass leaves for the next one.
+  std::vector<Component*> deferredStart;
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
   long long nextSequence = 0;
