@@ -37,14 +37,29 @@ void Scene::AwaitStart(Component& component) {
 }
 
 void Scene::MergePending() {
-  if (pending.empty()) return;
   std::erase(pending, nullptr);
+  if (pending.empty()) return;
   std::sort(pending.begin(), pending.end(), PhaseOrder);
   size_t middle = ordered.size();
-  for (Component* c : pending) ordered.push_back({c, c->hooks});
+  for (Component* c : pending) ordered.push_back({c, EntryBits(*c)});
   pending.clear();
-  std::inplace_merge(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(),
-                     [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); });
+  auto inPhase = [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); };
+  // Only the entries from where the first new one lands move.
+  auto from = std::upper_bound(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered[middle], inPhase);
+  std::inplace_merge(from, ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(), inPhase);
+  Reindex(static_cast<size_t>(from - ordered.begin()));
+}
+
+std::uint8_t Scene::EntryBits(const Component& c) {
+  return static_cast<std::uint8_t>(c.hooks | (c.live && c.started ? Ticking : 0));
+}
+
+void Scene::Retick(const Component& c) {
+  if (c.entry >= 0) ordered[static_cast<size_t>(c.entry)].hooks = EntryBits(c);
+}
+
+void Scene::Reindex(size_t first) {
+  for (size_t i = first; i < ordered.size(); ++i) ordered[i].component->entry = static_cast<std::int32_t>(i);
 }
 
 void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -66,6 +81,7 @@ void Scene::Enliven(size_t first) {
     }
     if (c->isEnabled && !c->live && !c->destroyQueued && c->owner->activeInHierarchy()) {
       c->live = true;
+      Retick(*c);
       if (!c->started) AwaitStart(*c);
       c->OnEnable();
     }
@@ -85,6 +101,7 @@ void Scene::Unliven(Component& c) {
   c.StopAllRoutines();
   if (!c.live) return;
   c.live = false;
+  Retick(c);
   c.OnDisable();
 }
 
@@ -147,9 +164,7 @@ void Scene::RunPhase(Hook hook, std::uint8_t bit) {
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!(ordered[i].hooks & bit)) continue;
-    Component* c = ordered[i].component;
-    if (c->live && c->started) (c->*hook)();
+    if ((ordered[i].hooks & (bit | Ticking)) == (bit | Ticking)) (ordered[i].component->*hook)();
   }
 }
 
@@ -172,6 +187,7 @@ void Scene::RunStarts() {
     }
     passed = c;
     c->started = true;
+    Retick(*c);
     if (c->hooks & ComponentTraits::Start) c->Start();
   }
   for (Component* c : deferredStart) AwaitStart(*c);
@@ -213,6 +229,7 @@ void Scene::FlushDestroyed() {
   std::sort(doomedComponents.begin(), doomedComponents.end());
   auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
   std::erase_if(ordered, [&](const Entry& e) { return isDoomed(e.component); });
+  Reindex(0);
   std::erase_if(pending, isDoomed);
   if (std::erase_if(waitingStart, isDoomed)) std::make_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
   for (Component* c : doomedComponents) {

@@ -81,9 +81,16 @@ class Scene {
 
   struct Entry {
     Component* component;
-    /// The type's hooks (ComponentTraits::Hook).
+    /// The type's hooks (ComponentTraits::Hook), and Ticking while the component is live and
+    /// started, so that a phase skips the rest without visiting them.
     std::uint8_t hooks;
   };
+  static constexpr std::uint8_t Ticking = 1u << 7;
+  static std::uint8_t EntryBits(const Component& component);
+  /// Writes the component's Ticking bit into its entry (once it has one).
+  void Retick(const Component& component);
+  /// Gives the entries from first on their places.
+  void Reindex(size_t first);
   /// Puts a component that became live before its Start on the waiting heap.
   void AwaitStart(Component& component);
 
