@@ -41,7 +41,10 @@
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "game/characters/MoveScript.h"
+#include "game/economy/Currency.h"
+#include "game/economy/CurrencyAnimator.h"
 #include "game/economy/ObjectPool.h"
+#include "game/economy/Player.h"
 #include "game/flow/Arena.h"
 #include "game/flow/GameManager.h"
 #include "platform/PlatformTypes.h"
@@ -49,6 +52,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/UISystem.h"
@@ -159,12 +163,19 @@ json ArenaScene(int friends, int zombies, bool withBase) {
 
 /// Brings the dead back once their bodies are gone, so the fight never ends: a friend that the
 /// pool has taken back is set up again at its slot, as the arena set it up at the start, and a
-/// zombie that has sunk gets its group's level again at its post and wanders there.
+/// zombie that has sunk gets its group's level again at its post and wanders there. Beside the
+/// base, the currency the dead dropped is collected every few seconds as the player walking over
+/// it would collect it: it flies to the player and goes back to the pool.
 class Reinforcements : public engine::Component {
  public:
   Arena* arena = nullptr;
 
   void Update() override {
+    collectTimer += engine::Time::deltaTime();
+    if (collectTimer >= CollectInterval) {
+      collectTimer = 0;
+      CollectCurrency();
+    }
     for (size_t i = 0; i < arena->friends.size(); ++i) {
       game::Friend*& fighter = arena->friends[i];
       if (fighter->sceneObject().activeSelf() || !game::ObjectPool::instance) continue;
@@ -186,7 +197,20 @@ class Reinforcements : public engine::Component {
   }
 
  private:
+  static constexpr float CollectInterval = 2;
+
+  static void CollectCurrency() {
+    if (!game::CurrencyAnimator::instance || !game::Player::instance || !game::ObjectPool::instance) return;
+    for (game::Currency* currency : game::ObjectPool::instance->spawnedCurrencies) {
+      engine::Collider* volume = currency->triggerCollider;
+      if (!currency->isActivated || !volume || !volume->enabled()) continue;
+      volume->SetEnabled(false);
+      game::CurrencyAnimator::instance->PickUp(currency, &game::Player::instance->transform());
+    }
+  }
+
   const glm::quat zombieFacing = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+  float collectTimer = 0;
 };
 
 struct World {
