@@ -73,9 +73,6 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   BodyRecord& r = impl->NewBody(body);
   body.record = &r;
   body.world = this;
-  r.listIndex = static_cast<int>(impl->bodies.size());
-  impl->bodies.push_back(&r);
-  impl->orderDirty = true;
   impl->QueueBody(r);
   // Colliders below may have belonged to a body further up, or been static.
   std::vector<SceneObject*>& stack = impl->objectScratch;
@@ -96,6 +93,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyRecord* r = body.record;
   if (!r) return;
   while (!r->constraints.empty()) impl->DropConstraint(*r->constraints.back());
+  impl->jointsDirty = true;
   if (r->body && r->wasDynamic) {
     body.storedVelocity = ToGlm(r->body->getLinearVelocity());
     body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
@@ -108,11 +106,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     impl->QueueCollider(*c);
   }
   impl->RemoveFromWorld(*r);
-  auto index = static_cast<size_t>(r->listIndex);
-  impl->bodies[index] = impl->bodies.back();
-  impl->bodies[index]->listIndex = r->listIndex;
-  impl->bodies.pop_back();
-  impl->orderDirty = true;
+  impl->List(*r, false);
   impl->FreeBody(*r);
   body.record = nullptr;
   body.world = nullptr;
@@ -134,6 +128,7 @@ void PhysicsWorld::AddJoint(Joint& joint) {
   r->component = &joint;
   r->listIndex = static_cast<int>(impl->joints.size());
   impl->joints.push_back(r);
+  impl->jointsDirty = true;
   joint.record = r;
   joint.world = this;
 }
@@ -168,6 +163,8 @@ void PhysicsWorld::Impl::ProcessPending() {
   }
   pendingBodies.clear();
   retired.clear();
+  // Joints may put bodies kept out of the world into it.
+  UpdateJoints();
   if (orderDirty) {
     std::sort(bodies.begin(), bodies.end(), [](const BodyRecord* x, const BodyRecord* y) {
       return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
@@ -175,7 +172,6 @@ void PhysicsWorld::Impl::ProcessPending() {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = static_cast<int>(i);
     orderDirty = false;
   }
-  UpdateJoints();
 }
 
 void PhysicsWorld::Impl::TakeLayers(BodyRecord& r) {
@@ -234,6 +230,7 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
       // everything placed in that frame is placed again.
       r.offset = shape.frame;
       ++r.build;
+      jointsDirty = true;
       btTransform frame = Frame(r.synced) * r.offset;
       r.body->setWorldTransform(frame);
       r.body->setInterpolationWorldTransform(frame);
@@ -383,7 +380,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hi
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
   Stats s;
-  s.bodies = static_cast<int>(impl->bodies.size());
+  s.bodies = static_cast<int>(impl->bodyPool.size() - impl->freeBodies.size());
   for (size_t i = 0; i < impl->colliderPool.size(); ++i) s.colliders += impl->colliderPool[i].role != ColliderRecord::Role::Free;
   s.joints = static_cast<int>(impl->joints.size());
   for (const JointRecord* j : impl->joints) s.jointsActive += impl->Joined(*j->component) != nullptr;

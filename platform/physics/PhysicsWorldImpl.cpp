@@ -236,6 +236,17 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
   world.mixedBodies -= r.mixed;
 }
 
+void PhysicsWorld::Impl::List(BodyRecord& r, bool listed) {
+  if (listed == (r.listIndex >= 0)) return;
+  if (listed) {
+    r.listIndex = static_cast<int>(bodies.size());
+    bodies.push_back(&r);
+  } else {
+    SwapRemove(bodies, r);
+  }
+  orderDirty = true;
+}
+
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   using Role = ColliderRecord::Role;
   if (r.role == Role::Static) {
@@ -389,7 +400,10 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   r.frozen = rb.freezeRotation();
   r.dirty = false;
   ++r.build;
-  if (dynamic || !r.shapes.empty() || !r.followers.empty()) AddToWorld(r);
+  jointsDirty = true;
+  bool touches = dynamic || !r.shapes.empty() || !r.followers.empty();
+  if (touches) AddToWorld(r);
+  List(r, touches);
 }
 
 void PhysicsWorld::Impl::DropConstraint(JointRecord& r) {
@@ -407,6 +421,7 @@ void PhysicsWorld::Impl::Anchor(BodyRecord& r) {
   r.body->setWorldTransform(frame);
   r.body->setInterpolationWorldTransform(frame);
   AddToWorld(r);
+  List(r, true);
 }
 
 BodyRecord* PhysicsWorld::Impl::Joined(const Joint& c, BodyRecord** other) {
@@ -418,6 +433,8 @@ BodyRecord* PhysicsWorld::Impl::Joined(const Joint& c, BodyRecord** other) {
 }
 
 void PhysicsWorld::Impl::UpdateJoints() {
+  if (!jointsDirty) return;
+  jointsDirty = false;
   for (JointRecord* j : joints) {
     Joint& c = *j->component;
     BodyRecord* b = nullptr;

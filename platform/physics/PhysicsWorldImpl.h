@@ -61,7 +61,7 @@ struct PhysicsWorld::Impl {
   std::vector<JointRecord*> freeJoints;
   /// Colliders without a body; the solid ones have a Bullet object.
   std::vector<ColliderRecord*> statics;
-  /// Live bodies; parents before children once sorted.
+  /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
   std::vector<JointRecord*> joints;
   std::vector<ColliderRecord*> pendingColliders;
@@ -79,6 +79,8 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextSerial = 1;
   std::uint32_t changedLayers = 0;
   bool orderDirty = false;
+  /// A body was rebuilt or removed, or a joint added, since the joints were last looked at.
+  bool jointsDirty = false;
 
   /// The shared shape equal to built (which it then deletes), or built itself, now shared.
   std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
@@ -107,6 +109,8 @@ struct PhysicsWorld::Impl {
   void RemoveStatic(ColliderRecord& record);
   void AddToWorld(BodyRecord& record);
   void RemoveFromWorld(BodyRecord& record);
+  /// Puts the body on the list of bodies the step reads and writes, or takes it off.
+  void List(BodyRecord& record, bool listed);
   /// Re-adds a Bullet object with its object's current layer: its cached pairs and manifolds go,
   /// and it is paired anew through the layer filter.
   void Relayer(BodyRecord& record);
