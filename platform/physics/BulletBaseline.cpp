@@ -122,8 +122,9 @@ struct BulletBaseline::Impl {
       size_t objects = 1 + crowd.walkers.size() + crowd.limbs.size() * crowd.fallen.size();
       for (const auto& w : crowd.walkers) objects += w.triggers.size();
       assert(objects < 32000 && "an axis sweep of 16-bit handles");
+      // Without the tree it keeps beside the sweep for ray tests: the crowd casts no rays.
       broadphase =
-          std::make_unique<btAxisSweep3>(ToBullet(low), ToBullet(high), static_cast<unsigned short>(objects + 1), &pairs);
+          std::make_unique<btAxisSweep3>(ToBullet(low), ToBullet(high), static_cast<unsigned short>(objects + 1), &pairs, true);
     } else {
       auto dbvt = std::make_unique<btDbvtBroadphase>(&pairs);
       // Boxes that reach one half size ahead of where a walker goes: it leaves them every few steps.
