@@ -148,15 +148,13 @@ struct EngineCrowd {
   PhysicsCrowd crowd;
 };
 
-constexpr engine::BulletBaseline::Broadphase RawBroadphase = engine::BulletBaseline::Broadphase::Dbvt;
-
-/// Runs both sides side by side; what differs between their trigger calls, or nothing.
-const std::string& Disagreement(int count, engine::BulletBaseline::Broadphase broadphase) {
-  static std::map<std::pair<int, int>, std::string> verdicts;
-  auto key = std::make_pair(count, static_cast<int>(broadphase));
-  if (auto found = verdicts.find(key); found != verdicts.end()) return found->second;
+/// Runs both sides side by side, once for each size; what differs between their trigger calls, or
+/// nothing.
+const std::string& Disagreement(int count) {
+  static std::map<int, std::string> verdicts;
+  if (auto found = verdicts.find(count); found != verdicts.end()) return found->second;
   EngineCrowd ours(count);
-  engine::BulletBaseline raw(ours.crowd.description, broadphase);
+  engine::BulletBaseline raw(ours.crowd.description);
   std::string verdict;
   for (int t = 1; t <= CheckTicks && verdict.empty(); ++t) {
     ours.game->Step();
@@ -168,7 +166,7 @@ const std::string& Disagreement(int count, engine::BulletBaseline::Broadphase br
   }
   if (verdict.empty() && ours.crowd.enters == 0) verdict = "no trigger calls at all: the crowd never meets";
   if (!verdict.empty()) std::fprintf(stderr, "crowd of %d: %s\n", count, verdict.c_str());
-  return verdicts[key] = verdict;
+  return verdicts[count] = verdict;
 }
 
 void Report(benchmark::State& state, long long enters, long long exits, long long pairs) {
@@ -180,15 +178,14 @@ void Report(benchmark::State& state, long long enters, long long exits, long lon
   state.counters["exit_calls_per_tick"] = benchmark::Counter(static_cast<double>(exits), benchmark::Counter::kAvgIterations);
 }
 
-template <engine::BulletBaseline::Broadphase Kind>
-void RawBulletStep(benchmark::State& state) {
+void BM_RawBulletStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  if (const std::string& differs = Disagreement(count, Kind); !differs.empty()) {
+  if (const std::string& differs = Disagreement(count); !differs.empty()) {
     state.SkipWithError(differs.c_str());
     return;
   }
   FightLayers();
-  engine::BulletBaseline crowd(Crowd(count), Kind);
+  engine::BulletBaseline crowd(Crowd(count));
   for (int i = 0; i < WarmUpTicks; ++i) crowd.Step(Tick);
   long long enters = crowd.enterCalls(), exits = crowd.exitCalls();
   for (auto _ : state) crowd.Step(Tick);
@@ -202,12 +199,9 @@ void RawBulletStep(benchmark::State& state) {
   Report(state, enters, exits, pairs);
 }
 
-void BM_RawBulletStep(benchmark::State& state) { RawBulletStep<RawBroadphase>(state); }
-void BM_RawBulletAxisSweepStep(benchmark::State& state) { RawBulletStep<engine::BulletBaseline::Broadphase::AxisSweep>(state); }
-
 void BM_EngineStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  if (const std::string& differs = Disagreement(count, RawBroadphase); !differs.empty()) {
+  if (const std::string& differs = Disagreement(count); !differs.empty()) {
     state.SkipWithError(differs.c_str());
     return;
   }
@@ -231,7 +225,6 @@ void BM_EngineStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RawBulletStep)->Arg(52)->Arg(500)->Arg(2500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBulletAxisSweepStep)->Arg(52)->Arg(500)->Arg(2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)->Arg(52)->Arg(500)->Arg(2500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -113,24 +113,16 @@ btTransform At(glm::vec3 position, glm::quat rotation = {1, 0, 0, 0}) {
 }  // namespace
 
 struct BulletBaseline::Impl {
-  Impl(const PhysicsCrowd::Description& crowd, Broadphase kind) : crowd(crowd) {
+  explicit Impl(const PhysicsCrowd::Description& crowd) : crowd(crowd) {
     pairs.tally = &tally;
-    if (kind == Broadphase::AxisSweep) {
-      glm::vec3 half(crowd.groundSide / 2 + Margin, 0, crowd.groundSide / 2 + Margin);
-      glm::vec3 low = crowd.groundCentre - half - glm::vec3(0, Margin, 0);
-      glm::vec3 high = crowd.groundCentre + half + glm::vec3(0, 10 * Margin, 0);
-      size_t objects = 1 + crowd.walkers.size() + crowd.limbs.size() * crowd.fallen.size();
-      for (const auto& w : crowd.walkers) objects += w.triggers.size();
-      assert(objects < 32000 && "an axis sweep of 16-bit handles");
-      // Without the tree it keeps beside the sweep for ray tests: the crowd casts no rays.
-      broadphase =
-          std::make_unique<btAxisSweep3>(ToBullet(low), ToBullet(high), static_cast<unsigned short>(objects + 1), &pairs, true);
-    } else {
-      auto dbvt = std::make_unique<btDbvtBroadphase>(&pairs);
-      // Boxes that reach one half size ahead of where a walker goes: it leaves them every few steps.
-      dbvt->setVelocityPrediction(1.0f);
-      broadphase = std::move(dbvt);
-    }
+    glm::vec3 half(crowd.groundSide / 2 + Margin, 0, crowd.groundSide / 2 + Margin);
+    glm::vec3 low = crowd.groundCentre - half - glm::vec3(0, Margin, 0);
+    glm::vec3 high = crowd.groundCentre + half + glm::vec3(0, 10 * Margin, 0);
+    size_t objects = 1 + crowd.walkers.size() + crowd.limbs.size() * crowd.fallen.size();
+    for (const auto& w : crowd.walkers) objects += w.triggers.size();
+    assert(objects < 32000 && "an axis sweep of 16-bit handles");
+    broadphase =
+        std::make_unique<btAxisSweep3>(ToBullet(low), ToBullet(high), static_cast<unsigned short>(objects + 1), &pairs, true);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &config);
     world->setGravity(ToBullet(Physics::Gravity));
     world->setForceUpdateAllAabbs(false);
@@ -244,10 +236,7 @@ void BulletBaseline::Impl::Build() {
   }
 }
 
-BulletBaseline::BulletBaseline(const PhysicsCrowd::Description& crowd, Broadphase broadphase)
-    : impl(std::make_unique<Impl>(crowd, broadphase)) {
-  impl->Build();
-}
+BulletBaseline::BulletBaseline(const PhysicsCrowd::Description& crowd) : impl(std::make_unique<Impl>(crowd)) { impl->Build(); }
 
 BulletBaseline::~BulletBaseline() {
   Impl& m = *impl;

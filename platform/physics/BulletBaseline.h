@@ -4,7 +4,9 @@
 //
 // Every collider is a Bullet object: the walkers' capsules and the limbs are rigid bodies, each
 // trigger a kinematic object without contact response, moved onto its walker before every step.
-// The broadphase pairs only what Bullet's own group and mask test lets through (the layer matrix
+// The broadphase is an axis sweep over the ground (without the tree it keeps for ray tests, as
+// the crowd casts none): on this crowd it beats the tree broadphase at every size measured. It
+// pairs only what Bullet's own group and mask test lets through (the layer matrix
 // as it stands when the baseline is made), and never two objects of one walker. A pair with a
 // trigger is decided in the near callback by the exact test, with no collision algorithm and no
 // manifold; the pair itself remembers the last step it touched at, so enters and exits come from
@@ -18,9 +20,8 @@ namespace engine {
 
 class BulletBaseline {
  public:
-  enum class Broadphase { Dbvt, AxisSweep };
-
-  BulletBaseline(const PhysicsCrowd::Description& crowd, Broadphase broadphase);
+  /// The crowd must outlive the baseline.
+  explicit BulletBaseline(const PhysicsCrowd::Description& crowd);
   ~BulletBaseline();
   BulletBaseline(const BulletBaseline&) = delete;
   BulletBaseline& operator=(const BulletBaseline&) = delete;

@@ -57,22 +57,20 @@ PhysicsCrowd::Description Crowd() {
 
 TEST(CrowdTest, EngineFindsTheSameTriggerCallsAsPlainBullet) {
   const PhysicsCrowd::Description description = Crowd();
-  for (auto broadphase : {BulletBaseline::Broadphase::Dbvt, BulletBaseline::Broadphase::AxisSweep}) {
-    test::TestGame game{{.frameTime = Tick}};
-    engine::Content::Load<engine::PhysicsLayers>("Physics/Layers")->Apply();
-    engine::Physics::IgnoreLayerCollision(14, 15, false);
-    PhysicsCrowd crowd(description);
-    crowd.Build(game.scene());
-    BulletBaseline baseline(description, broadphase);
-    for (int t = 0; t < 200; ++t) {
-      baseline.Step(Tick);
-      game.Step();
-    }
-    EXPECT_GT(crowd.enters, 500) << "the crowd should meet and part often";
-    EXPECT_GT(crowd.exits, 500);
-    EXPECT_EQ(crowd.enters, baseline.enterCalls());
-    EXPECT_EQ(crowd.exits, baseline.exitCalls());
+  test::TestGame game{{.frameTime = Tick}};
+  engine::Content::Load<engine::PhysicsLayers>("Physics/Layers")->Apply();
+  engine::Physics::IgnoreLayerCollision(14, 15, false);
+  PhysicsCrowd crowd(description);
+  crowd.Build(game.scene());
+  BulletBaseline baseline(description);
+  for (int t = 0; t < 200; ++t) {
+    baseline.Step(Tick);
+    game.Step();
   }
+  EXPECT_GT(crowd.enters, 500) << "the crowd should meet and part often";
+  EXPECT_GT(crowd.exits, 500);
+  EXPECT_EQ(crowd.enters, baseline.enterCalls());
+  EXPECT_EQ(crowd.exits, baseline.exitCalls());
 }
 
 }  // namespace
