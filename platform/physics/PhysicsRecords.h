@@ -54,6 +54,11 @@ enum ProxyBits : int {
   MixedBit = 1 << 7,
   /// A body without solid colliders: pairs with nothing.
   NoShapeBit = 1 << 8,
+  /// A trigger's object: pairs with what its layer touches (the near callback decides), never
+  /// with its own body's colliders.
+  TriggerBit = 1 << 9,
+  /// A body, or a trigger carried by one: what is not a static collider.
+  MovesBit = 1 << 10,
 };
 
 /// A collision object's user pointer is the ColliderRecord it stands for and its user index 3 that
@@ -85,7 +90,7 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;
   Role role = Role::Free;
   bool queued = false;
-  /// The collider's own collision object (solid static colliders).
+  /// The collider's own collision object (static colliders and triggers).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of static colliders.
   int listIndex = -1;
@@ -110,7 +115,7 @@ struct BodyRecord {
   Pose synced;
   /// Solid colliders that make the body's shape, ordered by serial.
   std::vector<ColliderRecord*> shapes;
-  /// Triggers carried along (the trigger pass places them).
+  /// Triggers carried along (placed with the body before each step).
   std::vector<ColliderRecord*> followers;
   /// Joints whose Bullet constraint holds this body.
   std::vector<JointRecord*> constraints;

@@ -246,15 +246,17 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
 void PhysicsWorld::Impl::RefreshLayers() {
   // Re-adding an object drops its cached pairs (and their manifolds, so ignored bodies stop
   // pushing at once) and pairs it anew through the layer filter.
-  for (BodyRecord* r : bodies)
+  for (BodyRecord* r : bodies) {
     if (r->inWorld && (r->layers & changedLayers)) Relayer(*r);
+    for (ColliderRecord* trigger : r->followers)
+      if (OnLayers(trigger->layer, changedLayers)) Relayer(*trigger);
+  }
   for (ColliderRecord* r : statics)
     if (r->object && OnLayers(r->layer, changedLayers)) Relayer(*r);
   changedLayers = 0;
 }
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
-  triggerPass.Begin();
   for (BodyRecord* r : bodies) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
@@ -278,21 +280,23 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       r->angularDampingFor = rb.angularDrag();
       r->dampingStep = step;
     }
-    // While the body's data is at hand: its volumes where the simulation will start from.
-    const btTransform& at = body.getWorldTransform();
-    // Each collider touches on its own object's layer; a solid one's change re-adds the body.
+    // Each collider touches on its own object's layer; a solid one's change re-adds the body, a
+    // trigger's its own object.
     bool relayer = false;
     for (ColliderRecord* shape : r->shapes) {
       if (int layer = shape->holder->layer; layer != shape->layer) {
         shape->layer = layer;
         relayer = true;
       }
-      triggerPass.Add(*shape, r->serial, at * Follow(*shape), triggers);
+      // The frame the collision pass places the shape's volume with.
+      Follow(*shape);
     }
     if (relayer) Relayer(*r);
+    // The triggers it carries, where the simulation starts from.
+    const btTransform& at = body.getWorldTransform();
     for (ColliderRecord* trigger : r->followers) {
-      trigger->layer = trigger->holder->layer;
-      triggerPass.Add(*trigger, r->serial, at * Follow(*trigger), triggers);
+      if (trigger->holder->layer != trigger->layer) Relayer(*trigger);
+      trigger->object->setWorldTransform(at * Follow(*trigger));
     }
   }
   for (ColliderRecord* r : statics) {
@@ -305,7 +309,6 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
         world.updateSingleAabb(r->object.get());
       }
     }
-    triggerPass.Add(*r, 0, Frame(r->synced) * r->frame, triggers);
   }
 }
 
@@ -328,9 +331,8 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   if (impl->changedLayers) impl->RefreshLayers();
   impl->triggers.BeginStep();
   impl->ReadPoses(fixedDeltaTime);
-  impl->triggerPass.Find(impl->triggers);
-  impl->triggers.EndStep();
   impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+  impl->triggers.EndStep();
   impl->WriteBack();
   impl->triggers.Dispatch();
 }
@@ -340,7 +342,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask) : ClosestRayResultCallback(from, to), mask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     int group = proxy->m_collisionFilterGroup;
-    if (group & NoShapeBit) return false;
+    if (group & (NoShapeBit | TriggerBit)) return false;
     if (!(group & MixedBit)) return OnLayers(group, mask);
     return static_cast<const BodyRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer())
                ->layers &

@@ -10,13 +10,13 @@
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TriggerPass.h"
-#include "platform/physics/TriggerTracker.h"
+#include "platform/physics/TriggerPairs.h"
 
 namespace engine {
 
-/// Which broadphase pairs exist: the layer matrix, and only pairs with something dynamic. It
-/// replaces Bullet's group and mask test.
+/// Which broadphase pairs exist: the layer matrix; solid pairs only with something dynamic, pairs
+/// with a trigger only with something that moves and never within one body. It replaces Bullet's
+/// group and mask test.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
@@ -24,11 +24,13 @@ struct LayerFilter : btOverlapFilterCallback {
 /// Bullet's world, with the contact points between colliders whose layers do not touch taken out
 /// before the solver sees them. Only a body with solid colliders on several layers (a compound of
 /// MixedBit) makes such points: every other pair is kept or dropped whole by the LayerFilter.
+/// During the collision pass, the pairs with a trigger go to triggers.
 struct LayeredWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void performDiscreteCollisionDetection() override;
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
+  TriggerPairs* triggers = nullptr;
 };
 
 /// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
@@ -50,8 +52,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   LayeredWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
-  TriggerPass triggerPass;
-  TriggerTracker triggers;
+  TriggerPairs triggers;
 
   RecordPool<ColliderRecord> colliderPool;
   RecordPool<BodyRecord> bodyPool;
@@ -126,7 +127,7 @@ struct PhysicsWorld::Impl {
   /// Step stages, in order.
   void ProcessPending();
   void RefreshLayers();
-  /// Also hands every collider's volume, as placed for the simulation, to the trigger pass.
+  /// Also places the triggers carried by bodies where the simulation starts from.
   void ReadPoses(float fixedDeltaTime);
   void WriteBack();
   /// Everything out of Bullet and every record freed, without calls.
