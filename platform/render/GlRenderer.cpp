@@ -85,7 +85,7 @@ GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFil
 
   glGenTextures(1, &atlasTexture);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UIAtlas::Size, UIAtlas::Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UIAtlas::Width, UIAtlas::Height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -156,10 +156,10 @@ void GlRenderer::UploadAtlas() {
   UIAtlas::Dirty d = atlas.TakeDirty();
   if (d.empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Whole rows: one contiguous run of the image.
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y0, UIAtlas::Size, d.y1 - d.y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  atlas.pixels().data() + static_cast<size_t>(d.y0) * UIAtlas::Size * 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y0, UIAtlas::Width, d.y1 - d.y0, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.pixels().data() + static_cast<size_t>(d.y0) * UIAtlas::Width);
   GlCheck("uploading the UI atlas");
 }
 
