@@ -42,11 +42,21 @@ int Group(const ColliderRecord& record);
 /// The broadphase filter group of a body.
 int Group(const BodyRecord& record);
 
+/// Bullet's up-front pools of contact manifolds and pair algorithms, sized to the game: a stage's
+/// crowd keeps a few hundred of each alive, where Bullet's default of 4,096 holds several
+/// megabytes nobody uses. Beyond a pool Bullet takes from the heap, so a larger fight still runs.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
