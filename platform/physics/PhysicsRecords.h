@@ -67,6 +67,7 @@ enum ProxyBits : int {
 constexpr int ObjectIsCompound = 2;
 
 struct BodyRecord;
+struct JointRecord;
 
 struct ColliderRecord {
   enum class Role { Free, Pending, Static, Follower, BodyShape };
@@ -116,6 +117,8 @@ struct BodyRecord {
   std::vector<ColliderRecord*> shapes;
   /// Triggers carried along (placed with the body before each step).
   std::vector<ColliderRecord*> followers;
+  /// Joints whose Bullet constraint holds this body.
+  std::vector<JointRecord*> constraints;
   std::uint32_t serial = 0;
   /// The layer its Bullet object touches on: its first solid collider's (each solid collider
   /// touches on its own object's layer), and every layer its solid colliders sit on, one bit each.
@@ -127,6 +130,9 @@ struct BodyRecord {
   bool carriesChildren = false;
   /// The drag and step length the Bullet damping was computed for.
   float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
+  /// In Bullet's world. A kinematic body without colliders touches nothing and nothing moves it:
+  /// it stays out (a rag-doll's limbs while their character lives), unless a joint ties it to a
+  /// dynamic body.
   bool inWorld = false;
   /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
   /// component).

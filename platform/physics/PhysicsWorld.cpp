@@ -95,8 +95,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyRecord* r = body.record;
   if (!r) return;
-  for (JointRecord* j : impl->joints)
-    if (j->bodyA == r || j->bodyB == r) impl->DropConstraint(*j);
+  while (!r->constraints.empty()) impl->DropConstraint(*r->constraints.back());
   if (r->body && r->wasDynamic) {
     body.storedVelocity = ToGlm(r->body->getLinearVelocity());
     body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
@@ -389,7 +388,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.bodies = static_cast<int>(impl->bodies.size());
   for (size_t i = 0; i < impl->colliderPool.size(); ++i) s.colliders += impl->colliderPool[i].role != ColliderRecord::Role::Free;
   s.joints = static_cast<int>(impl->joints.size());
-  for (const JointRecord* j : impl->joints) s.jointsActive += j->constraint != nullptr;
+  for (const JointRecord* j : impl->joints) s.jointsActive += impl->Joined(*j->component) != nullptr;
   s.triggerPairs = impl->triggers.pairCount();
   return s;
 }

@@ -34,7 +34,8 @@ class PhysicsWorld : public EngineSystem {
   /// Drops every body, collider and trigger pair without calls; the next scene starts afresh.
   void SceneUnloading() override;
 
-  /// Counts for tests and benchmarks.
+  /// Counts for tests and benchmarks. A joint is active when it joins two live bodies: it holds
+  /// them as soon as one of them is dynamic.
   struct Stats {
     int bodies = 0, colliders = 0, joints = 0, jointsActive = 0, triggerPairs = 0;
   };

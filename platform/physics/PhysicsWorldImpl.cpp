@@ -233,6 +233,7 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
     r = &bodyPool.emplace_back();
     r->shapes.reserve(RecordListReserve);
     r->followers.reserve(RecordListReserve);
+    r->constraints.reserve(RecordListReserve);
   }
   r->component = &component;
   r->serial = nextSerial++;
@@ -248,6 +249,7 @@ void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
   r.compound.reset();
   r.shapes.clear();
   r.followers.clear();
+  r.constraints.clear();
   r.inWorld = false;
   r.mixed = r.carriesChildren = false;
   freeBodies.push_back(&r);
@@ -359,6 +361,8 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     o.forceActivationState(DISABLE_DEACTIVATION);
     o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
     world.addCollisionObject(&o, Group(r), -1);
+    // A body kept out of Bullet's world for having nothing to touch goes in with its trigger.
+    if (body->body && !body->inWorld) QueueBody(*body);
     return;
   }
   r.role = Role::Static;
@@ -449,22 +453,46 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   r.frozen = rb.freezeRotation();
   r.dirty = false;
   ++r.build;
-  AddToWorld(r);
+  if (dynamic || !r.shapes.empty() || !r.followers.empty()) AddToWorld(r);
 }
 
 void PhysicsWorld::Impl::DropConstraint(JointRecord& r) {
   if (!r.constraint) return;
   world.removeConstraint(r.constraint.get());
   r.constraint.reset();
+  std::erase(r.bodyA->constraints, &r);
+  std::erase(r.bodyB->constraints, &r);
   r.bodyA = r.bodyB = nullptr;
+}
+
+void PhysicsWorld::Impl::Anchor(BodyRecord& r) {
+  r.synced = WorldPose(r.holder->transform);
+  btTransform frame = Frame(r.synced) * r.offset;
+  r.body->setWorldTransform(frame);
+  r.body->setInterpolationWorldTransform(frame);
+  AddToWorld(r);
+}
+
+BodyRecord* PhysicsWorld::Impl::Joined(const Joint& c, BodyRecord** other) {
+  BodyRecord* a = c.ownBody ? c.ownBody->record : nullptr;
+  BodyRecord* b = c.connectedBody ? c.connectedBody->record : nullptr;
+  if (!a || !b || a == b || !a->body || !b->body) return nullptr;
+  if (other) *other = b;
+  return a;
 }
 
 void PhysicsWorld::Impl::UpdateJoints() {
   for (JointRecord* j : joints) {
     Joint& c = *j->component;
-    BodyRecord* a = c.ownBody ? c.ownBody->record : nullptr;
-    BodyRecord* b = c.connectedBody ? c.connectedBody->record : nullptr;
-    if (!a || !b || a == b || !a->inWorld || !b->inWorld) {
+    BodyRecord* b = nullptr;
+    BodyRecord* a = Joined(c, &b);
+    if (!a) {
+      DropConstraint(*j);
+      continue;
+    }
+    if (!c.restTaken) c.TakeRestPose();
+    // Neither body is moved by the simulation: there is nothing to hold.
+    if (!a->wasDynamic && !b->wasDynamic) {
       DropConstraint(*j);
       continue;
     }
@@ -472,7 +500,8 @@ void PhysicsWorld::Impl::UpdateJoints() {
         j->buildA == a->build && j->buildB == b->build)
       continue;
     DropConstraint(*j);
-    if (!c.restTaken) c.TakeRestPose();
+    if (!a->inWorld) Anchor(*a);
+    if (!b->inWorld) Anchor(*b);
     // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
     btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
     btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
@@ -483,6 +512,8 @@ void PhysicsWorld::Impl::UpdateJoints() {
     j->constraint = std::move(cone);
     j->bodyA = a;
     j->bodyB = b;
+    a->constraints.push_back(j);
+    b->constraints.push_back(j);
     j->serialA = a->serial;
     j->serialB = b->serial;
     j->buildA = a->build;

@@ -98,6 +98,11 @@ struct PhysicsWorld::Impl {
   /// Remakes a body's Bullet shape, mass and flags from its component and colliders.
   void Rebuild(BodyRecord& record);
   void DropConstraint(JointRecord& record);
+  /// Puts a body kept out of Bullet's world into it, where its object stands now.
+  void Anchor(BodyRecord& record);
+  /// The joint's own body when the joint joins two live bodies (each with its Bullet body), and
+  /// the connected one through other.
+  static BodyRecord* Joined(const Joint& joint, BodyRecord** other = nullptr);
   void UpdateJoints();
   void AddStatic(ColliderRecord& record);
   void RemoveStatic(ColliderRecord& record);
