@@ -374,10 +374,6 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     world.addCollisionObject(&o, Group(r), -1);
     // A body kept out of Bullet's world for having nothing to touch goes in with its trigger.
     if (body->body && !body->inWorld) QueueBody(*body);
-    o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | trigger);
-    o.forceActivationState(DISABLE_DEACTIVATION);
-    o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
-    world.addCollisionObject(&o, Group(r), -1);
     return;
   }
   r.role = Role::Static;
