@@ -1,5 +1,6 @@
-// The road killed (SIGKILL) where a stage hands over to the next: inside the opening chest, and in
-// the middle of the next stage's first fight. The first run plays from a fresh save in a child
+// The road killed (SIGKILL) where a stage hands over to the next: inside the opening chest of a
+// stage and of a level's last stage, after a level's last win before its chest, and in the middle
+// of the next stage's first fight. The first run plays from a fresh save in a child
 // process through the touch screen; the restart on the same save file must lose nothing that was
 // committed and play on from there.
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ using e2e::KilledRun;
 using e2e::RoadDriver;
 using e2e::RoadSave;
 
+constexpr const char* labNames[] = {"FirstLineLab", "SecondLineLab", "PowerLab"};
 constexpr const char* propertyNames[] = {"FirstLineLab", "SecondLineLab", "PowerLab", "Rank"};
 
 class KilledRoadTest : public testing::TestWithParam<std::uint64_t> {
@@ -139,8 +141,7 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
   for (const char* key : {"Rank", "LevelFirstStart"}) EXPECT_FALSE(saved.Has(key)) << key;
   EXPECT_FALSE(saved.killRecord.has_value());
   for (const char* key : {"Brains", "Coins", "DroppedBrains", "DroppedCoins"}) EXPECT_EQ(saved.Int(key), before.Int(key)) << key;
-  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
-    EXPECT_EQ(saved.PropertyValue(property), before.PropertyValue(property)) << property;
+  for (const char* property : labNames) EXPECT_EQ(saved.PropertyValue(property), before.PropertyValue(property)) << property;
 
   test::TestGame game(Options());
   game.Load("Scenes/Game");
@@ -156,8 +157,7 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
   EXPECT_EQ(restarted.Int("DroppedBrains"), 0);
   EXPECT_EQ(restarted.PropertyValue("Rank") % game::LevelLoader::RankMultiplier, 0) << "the new level's rank holds a payment";
   EXPECT_GT(restarted.PropertyValue("Rank"), 0) << "the new level's rank was not seeded";
-  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
-    EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
+  for (const char* property : labNames) EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
 }
 
 // Killed after the last zombie of level 1's last stage fell, before the player reached the chest:
