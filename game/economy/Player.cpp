@@ -59,7 +59,7 @@ void Player::OnCreate() {
   SetGunLevel(1);
 }
 
-void Player::OnDestroy() {
+Player::~Player() {
   if (instance == this) instance = nullptr;
 }
 

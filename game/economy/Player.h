@@ -25,6 +25,8 @@ class IKHands;
 
 class Player : public Character {
  public:
+  /// The player is the instance from its creation, awake or not, until it is gone.
+  ~Player() override;
   /// Below this joystick strength a fighting player faces its target instead of the stick.
   static constexpr float fightTurnMagnitude = 0.1f;
   /// Share of the way to the wanted facing turned each frame.
@@ -58,7 +60,6 @@ class Player : public Character {
   void OnTriggerEnter(engine::Collider& other) override;
   /// Another volume left: the zone is left.
   void OnTriggerExit(engine::Collider& other) override;
-  void OnDestroy() override;
   void Describe(engine::Fields& f) override;
 
   /// The body moved by the joystick.

@@ -21,7 +21,7 @@ void ProgressBar::Describe(engine::Fields& f) {
 
 void ProgressBar::Awake() { instance = this; }
 
-void ProgressBar::OnDestroy() {
+ProgressBar::~ProgressBar() {
   if (instance == this) instance = nullptr;
 }
 

@@ -22,6 +22,10 @@ class ProgressBar : public engine::Component {
 
   static ProgressBar* instance;
 
+  /// The loader sets the bar up (and makes it the instance) while the display may still be hidden
+  /// and asleep, so the instance is let go here rather than in OnDestroy, which only woken parts get.
+  ~ProgressBar() override;
+
   /// Length of the bar in its local units; the bar is centred on its origin.
   float barLength = 600;
   engine::Text* startText = nullptr;
@@ -38,7 +42,6 @@ class ProgressBar : public engine::Component {
   int totalStages = 1;
 
   void Awake() override;
-  void OnDestroy() override;
   void Describe(engine::Fields& f) override;
 
   /// Scene load: places and colours the markers for the level's stages and empties the stage.

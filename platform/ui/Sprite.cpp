@@ -25,7 +25,10 @@ struct SpriteFile {
   int size = 64;
   float cornerRadius = -1;  // -1: a quarter of the size
   float thickness = -1;     // -1: an eighth of the size
-  void Describe(Fields& f) { f("shape", shape)("size", size)("cornerRadius", cornerRadius)("thickness", thickness); }
+  glm::vec4 color{1};       // the pixels' own colour, under the graphic's tint
+  void Describe(Fields& f) {
+    f("shape", shape)("size", size)("cornerRadius", cornerRadius)("thickness", thickness)("color", color);
+  }
 };
 
 // Signed distance from pixel centre p to the shape's edge, negative inside.
@@ -69,6 +72,13 @@ std::unique_ptr<Sprite> Sprite::Make(Shape shape, int size, float cornerRadius, 
   return sprite;
 }
 
+void Sprite::Paint(glm::vec4 color) {
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>(std::lround(color[c] * 255));
+    rgba[i + 3] = static_cast<std::uint8_t>(std::lround(rgba[i + 3] * color.a));
+  }
+}
+
 std::unique_ptr<Sprite> Sprite::LoadAsset(const std::string& resourcePath) {
   const nlohmann::json& j = Content::Json(resourcePath);
   std::string file = Content::DisplayName(resourcePath);
@@ -92,8 +102,11 @@ std::unique_ptr<Sprite> Sprite::LoadAsset(const std::string& resourcePath) {
     issues.push_back({file, "", "Sprite.cornerRadius", "expected at most half the size (" + Number(half) + ")"});
   else if (spec.shape == Shape::Ring && (spec.thickness <= 0 || spec.thickness > half))
     issues.push_back({file, "", "Sprite.thickness", "expected more than 0 and at most half the size (" + Number(half) + ")"});
+  if (glm::any(glm::lessThan(spec.color, glm::vec4(0))) || glm::any(glm::greaterThan(spec.color, glm::vec4(1))))
+    issues.push_back({file, "", "Sprite.color", "expected four numbers from 0 to 1"});
   if (!issues.empty()) throw ContentError(std::move(issues));
   auto sprite = Make(spec.shape, spec.size, spec.cornerRadius, spec.thickness);
+  sprite->Paint(spec.color);
   sprite->resourcePath = resourcePath;
   return sprite;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // A sprite: a shape described in content (assets/Sprites/*.json) and rasterised at load into
-// white RGBA8 pixels with anti-aliased alpha, for the renderer to upload and tint.
+// RGBA8 pixels with anti-aliased alpha, for the renderer to upload and tint.
 //
-//   {"type": "Sprite", "shape": "roundedRect", "size": 128, "cornerRadius": 32}
+//   {"type": "Sprite", "shape": "roundedRect", "size": 128, "cornerRadius": 32, "color": [1, 0.8, 0.2, 1]}
 //
-// shape: "rect", "circle", "roundedRect" (cornerRadius) or "ring" (thickness); size in pixels.
+// shape: "rect", "circle", "roundedRect" (cornerRadius) or "ring" (thickness); size in pixels;
+// color (white when left out) is the pixels' own colour, so an icon keeps it wherever it is shown.
 #include <array>
 #include <cstdint>
 #include <glm/vec4.hpp>
@@ -21,8 +22,11 @@ class Sprite {
 
   /// Reads and rasterises the sprite file at a resource path; throws ContentError naming the field.
   static std::unique_ptr<Sprite> LoadAsset(const std::string& resourcePath);
-  /// Rasterises a square sprite of size pixels.
+  /// Rasterises a square white sprite of size pixels.
   static std::unique_ptr<Sprite> Make(Shape shape, int size, float cornerRadius = 0, float thickness = 0);
+
+  /// Gives every pixel the colour's RGB and scales its alpha by the colour's alpha.
+  void Paint(glm::vec4 color);
 
   int width() const { return pixelWidth; }
   int height() const { return pixelHeight; }

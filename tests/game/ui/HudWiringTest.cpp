@@ -118,4 +118,17 @@ TEST_F(HudWiringTest, ClearedUnitsMoveTheProgressBar) {
   EXPECT_TRUE(game::GameManager::Finished);
 }
 
+// The loader sets the bar up while the game display is still hidden, so the bar has never woken
+// when the scene goes; the next scene's cleared units must not reach the freed bar.
+TEST_F(HudWiringTest, ABarSetUpWhileHiddenIsForgottenWithItsScene) {
+  stage::ProvideData(setup);
+  game.Load(SceneWithDisplay(setup));
+  engine::SceneObject* bar = game.scene().Find("UI/Game UI/Progress Bar");
+  ASSERT_FALSE(bar->activeInHierarchy());
+  bar->GetComponent<game::ProgressBar>()->Setup(1, 2, 1);
+  ASSERT_EQ(game::ProgressBar::instance, bar->GetComponent<game::ProgressBar>());
+  game.Load(R"({"objects": []})");
+  EXPECT_EQ(game::ProgressBar::instance, nullptr);
+}
+
 }  // namespace
