@@ -71,9 +71,9 @@ void PlayOnToTheChest(test::TestGame& game, RoadDriver& driver) {
   EXPECT_EQ(game.prefs().GetInt("Stage", 1), 1);
 }
 
-// Walks up to the won stage's chest, leaving what lies on the ground where it fell, and opens the
-// chest; reports the save as it was just before, and holds still, before the reload, until the
-// process is killed.
+// Walks up to the won stage's chest, over none of what lies on the ground, and opens the chest;
+// reports the save as it was just before, and holds still, before the reload, until the process
+// is killed.
 [[noreturn]] void OpenTheChestAndHold(test::TestGame& game, RoadDriver& driver, const KilledRun::Report& report) {
   const glm::vec3 chest = game::Finish::instance->transform().position();
   driver.WalkTo(chest - glm::vec3(0, 0, 3), 0.5f, 20);
@@ -129,6 +129,8 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
     test::TestGame game(Options());
     RoadDriver driver(game);
     WinTheLastStage(game, driver);
+    // The last stage's chest opens once the rank field takes no more of what the player has.
+    driver.ReadyForTheChest();
     OpenTheChestAndHold(game, driver, report);
   });
   ASSERT_EQ(killed.failure, "");
