@@ -1,8 +1,10 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +13,8 @@
 #include "app/DataDirLock.h"
 #include "app/PresentedLoop.h"
 #include "game/GameComponents.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/BalanceReport.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
@@ -66,6 +70,32 @@ std::uint64_t SeedFrom(const Options& options) {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// What the bot's run came to: the report when asked, the stuck stage named.
+int Report(const game::Autoplay& bot, const Options& options) {
+  int code = Finished;
+  if (bot.Stuck()) {
+    const game::StageRecord& stage = bot.Stages().back();
+    std::fprintf(stderr, "zedfield: the bot is stuck on level %d stage %d after %.0f s of play\n", stage.level, stage.stage,
+                 stage.seconds);
+    code = Stuck;
+  }
+  if (options.report.empty()) return code;
+  std::string error;
+  if (!game::BalanceReport::Write(options.report, bot.Stages(), error)) {
+    std::fprintf(stderr, "zedfield: %s\n", error.c_str());
+    return std::max(code, static_cast<int>(ContentProblem));
+  }
+  if (bot.Stuck()) {
+    const game::StageRecord& stage = bot.Stages().back();
+    std::ofstream note(options.report / "stuck.txt");
+    note << "stuck on level " << stage.level << " stage " << stage.stage << " after " << static_cast<int>(stage.seconds)
+         << " s of play (the last line of balance.csv)\n";
+  }
+  std::printf("zedfield: wrote %s and %s\n", (options.report / "balance.csv").string().c_str(),
+              (options.report / "balance.png").string().c_str());
+  return code;
+}
+
 // A start that stops with a message changes nothing: every check that can fail runs before the
 // first thing is written, the save is recovered and opened only once the window is there, and the
 // save file itself is made at the first commit.
@@ -91,19 +121,21 @@ int Play(const Options& options) {
   if (options.reset) MoveSaveAside(dataDir);
   engine::SqlitePrefsStore& store = savedStore.emplace(saveFile);
   engine::PrefsStore::Install(&store);
+  game::Autoplay* bot = options.autoplay ? &engine.AddSystem<game::Autoplay>(game::AutoplayOptions{options.levels}) : nullptr;
   engine.LoadSceneNow(options.scene.empty() ? engine.ScenePath(0) : "Scenes/" + options.scene);
 
   int code = Finished;
   if (options.headless) {
     long long frames = 0;
-    while (!options.BoundReached(frames)) {
+    while (!options.BoundReached(frames) && !(bot && bot->Done())) {
       engine.Step();
       ++frames;
     }
     store.Save();
   } else {
-    code = RunPresented(engine, store, options);
+    code = RunPresented(engine, store, options, [bot] { return bot && bot->Done(); });
   }
+  if (bot) code = std::max(code, Report(*bot, options));
   engine::PrefsStore::Install(nullptr);
   return code;
 }

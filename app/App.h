@@ -16,7 +16,16 @@ struct Options {
   std::optional<std::uint64_t> seed;  // none: from the clock
   std::string scene;
   std::filesystem::path screenshot;
+  /// A folder for a picture of the presented frame every screenshotEvery seconds of play.
+  std::filesystem::path screenshots;
+  double screenshotEvery = 15;
   bool checkContent = false;
+  /// The bot plays, through the touch screen.
+  bool autoplay = false;
+  /// With the bot: stop once this level is finished (0: no bound).
+  int levels = 0;
+  /// With the bot: where the balance report goes (empty: none).
+  std::filesystem::path report;
 
   /// Whether a run bounded by frames or seconds (of game time) has reached its bound.
   bool BoundReached(long long framesRun) const;
@@ -28,6 +37,7 @@ enum ExitCode : int {
   ContentProblem = 1,  // also a screenshot that was not written
   SaveProblem = 2,     // the save, the settings or the data folder cannot be used
   NoWindow = 3,
+  Stuck = 4,        // the bot made no way through a stage in its time (named on stderr and in the report)
   UsageError = 64,  // the command line is wrong
 };
 

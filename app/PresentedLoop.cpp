@@ -32,7 +32,8 @@ void SaveAndGoOn(engine::PrefsStore& store) {
 
 }  // namespace
 
-int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options) {
+int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options,
+                 const std::function<bool()>& finished) {
   engine::RenderSystem& render = *engine.GetSystem<engine::RenderSystem>();
   engine::Window& window = *render.window();
   window.onSuspend = [&store] { SaveAndGoOn(store); };
@@ -43,6 +44,7 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
   const bool screenshot = !options.screenshot.empty();
   const long long screenshotFrame = options.frames > 0 ? options.frames : 1;
   long long frames = 0;
+  int pictures = 0;
   bool wasPaused = false;
   Clock::time_point last = Clock::now();
   while (true) {
@@ -61,10 +63,16 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
     const float realSeconds = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     if (screenshot && frames + 1 == screenshotFrame) render.RequestScreenshot(options.screenshot);
+    // The pictures of a run fall due by its time of play, the first at its start.
+    if (!options.screenshots.empty() && engine::Time::time() >= pictures * options.screenshotEvery) {
+      char name[32];
+      std::snprintf(name, sizeof name, "play-%03d.png", pictures++);
+      render.RequestScreenshot(options.screenshots / name);
+    }
     engine.Frame(screenshot ? engine.options().frameTime : realSeconds);
     ++frames;
     if (screenshot && frames >= screenshotFrame) break;
-    if (options.BoundReached(frames)) break;
+    if (options.BoundReached(frames) || (finished && finished())) break;
     if (!screenshot && engine::Time::targetFrameRate() > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / engine::Time::targetFrameRate());
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
@@ -76,6 +84,7 @@ int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Option
     if (!render.screenshotWritten()) return ContentProblem;
     std::printf("zedfield: wrote %s after %lld frames\n", options.screenshot.string().c_str(), frames);
   }
+  if (pictures > 0) std::printf("zedfield: wrote %d pictures into %s\n", pictures, options.screenshots.string().c_str());
   return Finished;
 }
 

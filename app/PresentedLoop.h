@@ -2,6 +2,8 @@
 // The frame loop of a presented run: window events before each frame, real frame times capped at
 // the target frame rate, a pause while the app is in the background or without focus, the
 // preference store committed when the app is paused, suspended or closed.
+#include <functional>
+
 #include "app/App.h"
 
 namespace engine {
@@ -11,7 +13,9 @@ class PrefsStore;
 
 namespace app {
 
-/// Plays until the window closes or the options' bounds are reached; returns the exit code.
-int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options);
+/// Plays until the window closes, the options' bounds are reached or finished says so; returns
+/// the exit code.
+int RunPresented(engine::Engine& engine, engine::PrefsStore& store, const Options& options,
+                 const std::function<bool()>& finished);
 
 }  // namespace app
