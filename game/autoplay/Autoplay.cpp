@@ -16,6 +16,7 @@
 #include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/Joystick.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
@@ -35,10 +36,14 @@ constexpr float InZone = 0.5f;
 constexpr float BesideZombie = 1.2f;
 // Pick-ups this close to a living zombie wait for a fight, in peace.
 constexpr float ZombieReach = 7;
+// A zone that takes nothing from a player standing in it for this long is left and entered again,
+// as a person steps out and back in when a building does not react.
+constexpr float ZoneIdleSeconds = 3;
+constexpr float StepOutSeconds = 0.8f;
 // Health shares: below the first the player goes to heal in peace, below the second it leaves a
 // fight for the heal zone.
 constexpr float HealInPeace = 0.7f;
-constexpr float HealInFight = 0.35f;
+constexpr float HealInFight = 0.5f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0, v.z}; }
 
@@ -60,6 +65,9 @@ void Autoplay::SceneUnloading() {
   pickUps.clear();
   coinShop = healZone = nullptr;
   healing = false;
+  refused.clear();
+  steppedOut = false;
+  stepOut = 0;
 }
 
 void Autoplay::BeginFrame() {
@@ -120,6 +128,33 @@ void Autoplay::WalkTo(glm::vec3 target, float within) {
     finger.Lift();
   else
     finger.Steer(offset);
+}
+
+bool Autoplay::Refused(glm::vec3 zone) const {
+  return std::any_of(refused.begin(), refused.end(), [&](glm::vec3 r) { return Distance(r, zone) < InZone; });
+}
+
+void Autoplay::StandIn(glm::vec3 zone) {
+  const float dt = engine::Time::deltaTime();
+  if (stepOut > 0) {
+    stepOut -= dt;
+    // Towards the field in the middle of the base, fully pushed, far enough to leave any zone.
+    finger.Steer(engine::Normalized(Flat(Field::instance->transform().position() - zone)) * 3.0f);
+    return;
+  }
+  const int carried = PlayerPrefsExtra::GetInt("Brains", 0) + PlayerPrefsExtra::GetInt("Coins", 0) * 1000;
+  if (Distance(PlayerPosition(), zone) > InZone || carried != carriedInZone) {
+    if (carried != carriedInZone) steppedOut = false;
+    zoneIdle = 0;
+    carriedInZone = carried;
+  } else if ((zoneIdle += dt) > ZoneIdleSeconds) {
+    zoneIdle = 0;
+    // Once stepping out and in again did not help, the zone is given up for this stage.
+    if (steppedOut) refused.push_back(zone);
+    steppedOut = !steppedOut;
+    stepOut = steppedOut ? StepOutSeconds : 0;
+  }
+  WalkTo(zone, InZone);
 }
 
 void Autoplay::TapObject(const engine::SceneObject& object) {
@@ -223,19 +258,20 @@ bool Autoplay::Pay() {
   int cheapest = std::numeric_limits<int>::max();
   for (const Property* property : properties) {
     const int rest = property->UpgradePrice() - property->Bank();
-    if (CanComplete(*property) && rest < cheapest) cheapest = rest, best = property;
+    if (CanComplete(*property) && rest < cheapest && !Refused(property->transform().position())) cheapest = rest, best = property;
   }
   const RankField* rank = RankField::instance;
   if (!best && GameManager::Finished && Finish::IsFinalStage() && rank && !rank->IsBlocked() &&
-      PlayerPrefsExtra::GetInt("Brains", 0) > 0)
+      PlayerPrefsExtra::GetInt("Brains", 0) > 0 && !Refused(rank->transform().position()))
     best = rank;
   if (best) {
-    WalkTo(best->transform().position(), InZone);
+    StandIn(best->transform().position());
     return true;
   }
   // Brains no building takes any more become coins in the shop.
-  if (coinShop && coinShop->activeInHierarchy() && PlayerPrefsExtra::GetInt("Brains", 0) > 0) {
-    WalkTo(coinShop->transform.position(), InZone);
+  if (coinShop && coinShop->activeInHierarchy() && PlayerPrefsExtra::GetInt("Brains", 0) > 0 &&
+      !Refused(coinShop->transform.position())) {
+    StandIn(coinShop->transform.position());
     return true;
   }
   return false;

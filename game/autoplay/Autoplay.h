@@ -52,6 +52,10 @@ class Autoplay : public engine::EngineSystem {
   bool Pay();
   bool SendLine();
   void WalkTo(glm::vec3 target, float within);
+  /// Walks into a paying zone and stands there; steps out and back in when it takes nothing.
+  void StandIn(glm::vec3 zone);
+  /// A zone given up on in this scene.
+  bool Refused(glm::vec3 zone) const;
   void TapObject(const engine::SceneObject& object);
   glm::vec3 PlayerPosition() const;
   float NearestZombie(glm::vec3 from, glm::vec3* position) const;
@@ -71,6 +75,14 @@ class Autoplay : public engine::EngineSystem {
   engine::SceneObject* healZone = nullptr;
   /// Set while the player stands healing; cleared at full health.
   bool healing = false;
+  /// Seconds stood in a zone without the carried amounts changing, what was carried then, and
+  /// the seconds left of stepping out of it.
+  float zoneIdle = 0;
+  int carriedInZone = -1;
+  float stepOut = 0;
+  /// Stepped out of the zone once since the carried amounts last changed.
+  bool steppedOut = false;
+  std::vector<glm::vec3> refused;
 };
 
 }  // namespace game

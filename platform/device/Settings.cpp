@@ -102,6 +102,9 @@ void Settings::Read(const fs::path& file, bool defaults) {
     // The parser's own message quotes the text it read, which may be a secret: give the place only.
     auto [line, column] = LineAndColumn(text, e.byte);
     throw DeviceError(where + " is not valid JSON (at line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
+  } catch (const nlohmann::json::out_of_range&) {
+    // Well-formed, but a number beyond a double (1e999); its message quotes it too.
+    throw DeviceError(where + " is not valid JSON (it holds a number too large to read)");
   }
   if (!root.is_object()) throw DeviceError(where + " must hold one JSON object of texts");
   // A name is never quoted either: a key pasted in the wrong place becomes a name.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -244,6 +245,7 @@ void SqlitePrefsStore::Validate(const fs::path& file) {
     }
     const std::vector<fs::path>& sides;
   } cleanUp{created};
+  CheckLength(file);
 
   sqlite3* raw = nullptr;
   int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -294,6 +296,31 @@ void SqlitePrefsStore::Validate(const fs::path& file) {
     Damaged("its preference table has the columns " + found + " instead of key (primary) and value");
   }
   LoadValues(raw);
+}
+
+void SqlitePrefsStore::CheckLength(const fs::path& file) const {
+  // Pages a log still holds are written again by its checkpoint, whatever the file lacks.
+  if (HasBytes(WithSuffix(file, "-wal"))) return;
+  unsigned char header[100];
+  std::ifstream in(file, std::ios::binary);
+  // A file too short for a header is no database, which SQLite says itself.
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return;
+  const auto number = [&](int at) {
+    return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 | std::uint32_t(header[at + 2]) << 8 |
+           header[at + 3];
+  };
+  std::uintmax_t pageSize = std::uintmax_t(header[16]) << 8 | header[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return;
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) return;
+  if (size % pageSize != 0)
+    Damaged("it is cut short: " + std::to_string(size) + " bytes are not whole pages of " + std::to_string(pageSize));
+  // The page count is kept in the header only by a writer that also stamps it as valid.
+  const std::uint32_t pages = number(28);
+  if (number(92) == number(24) && pages > size / pageSize)
+    Damaged("it is cut short: it has " + std::to_string(size / pageSize) + " of its " + std::to_string(pages) + " pages");
 }
 
 void SqlitePrefsStore::LoadValues(sqlite3* connection) {

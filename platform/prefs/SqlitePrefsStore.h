@@ -91,6 +91,9 @@ class SqlitePrefsStore : public PrefsStore {
   void RecoverCopy(const std::filesystem::path& journal);
   void Recover(const std::filesystem::path& file) const;
   void Validate(const std::filesystem::path& file);
+  /// A file without a log must hold every page its header counts, each whole: SQLite reads a
+  /// missing part as zeros instead of failing, so a cut file would lose values silently.
+  void CheckLength(const std::filesystem::path& file) const;
   void LoadValues(sqlite3* connection);
   void CreateFile() const;
   void OpenForWriting();

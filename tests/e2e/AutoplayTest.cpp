@@ -4,7 +4,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -15,7 +17,10 @@
 #include "game/autoplay/BalanceReport.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/data/LevelData.h"
+#include "platform/assets/Content.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/render/PngFile.h"
 #include "tests/e2e/RunGame.h"
 #include "tests/platform/prefs/PrefsFiles.h"
 #include "tests/support/TestGame.h"
@@ -36,12 +41,21 @@ struct Progress {
 Progress Saved() { return {PlayerPrefsExtra::GetInt("Level", 1), PlayerPrefsExtra::GetInt("Stage", 1)}; }
 
 TEST(AutoplayTest, FromAFreshSaveTheBotPlaysLevelsOneAndTwoAndEachStageSavesTheNext) {
-  test::TestGame game;
+  // A phone's 30 frames a second: the bot plays at any frame rate, and the test runs twice as fast.
+  test::TestGameOptions options;
+  options.frameTime = 1.0f / 30.0f;
+  test::TestGame game(options);
   game::Autoplay& bot = game.engine().AddSystem<game::Autoplay>(game::AutoplayOptions{2});
   game.Load("Scenes/Game");
 
   // Each stage the bot clears moves the save on as the chest opens; the keys are read right then.
-  const std::vector<Progress> road = {{1, 2}, {2, 1}, {2, 2}, {3, 1}};
+  std::vector<Progress> road;
+  for (int level = 1; level <= 2; ++level) {
+    const int stages =
+        engine::Content::Load<Data::Level::LevelData>("LevelData/LevelData " + std::to_string(level))->LevelStagesAmount;
+    for (int stage = 2; stage <= stages; ++stage) road.push_back({level, stage});
+    road.push_back({level + 1, 1});
+  }
   Progress at{1, 1};
   for (const Progress& next : road) {
     SCOPED_TRACE("leaving level " + std::to_string(at.level) + " stage " + std::to_string(at.stage));
@@ -78,11 +92,12 @@ TEST(AutoplayTest, FromAFreshSaveTheBotPlaysLevelsOneAndTwoAndEachStageSavesTheN
   EXPECT_GE(PlayerPrefsExtra::GetInt("FirstLineLab", 0) / 1000000, 1);
 
   const auto& stages = bot.Stages();
-  ASSERT_EQ(stages.size(), 4u);
+  ASSERT_EQ(stages.size(), road.size());
   for (size_t i = 0; i < stages.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(stages[i].level, i < 2 ? 1 : 2);
-    EXPECT_EQ(stages[i].stage, static_cast<int>(i % 2) + 1);
+    const Progress played = i == 0 ? Progress{1, 1} : road[i - 1];
+    EXPECT_EQ(stages[i].level, played.level);
+    EXPECT_EQ(stages[i].stage, played.stage);
     EXPECT_TRUE(stages[i].finished);
     EXPECT_GE(stages[i].fightsWon, 1) << "a stage ends only with a won fight";
     EXPECT_GT(stages[i].friends, 0);
@@ -172,6 +187,63 @@ TEST(AutoplayTest, ABotRunKilledInTheMiddleOfAStageResumesWithNothingLostAndFini
   EXPECT_EQ(csv.substr(header.size(), 4), "1," + killedStage + ",");
   EXPECT_NE(csv.find("\n1,2,"), std::string::npos);
   EXPECT_TRUE(fs::exists(report / "balance.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoplayTest, TheBotsOptionsOutOfPlaceAreUsageErrorsThatTouchNothing) {
+  const Folder folder;
+  const fs::path data = folder.path / "data", file = folder.path / "file";
+  { std::ofstream(file) << "x"; }
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--levels", "2"},
+      {"--report", (folder.path / "report").string()},
+      {"--autoplay", "--levels", "0"},
+      {"--autoplay", "--levels", "two"},
+      {"--autoplay", "--levels", "99999999999"},
+      {"--autoplay", "--report", file.string()},
+      {"--every", "5"},
+      {"--screenshots", (folder.path / "missing").string()},
+      {"--headless", "--screenshots", folder.path.string()},
+      {"--screenshots", folder.path.string(), "--every", "0"},
+      {"--screenshots", folder.path.string(), "--every", "nan"},
+  };
+  for (std::vector<std::string> args : wrong) {
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    args.insert(args.end(), {"--data-dir", data.string()});
+    const e2e::Outcome outcome = e2e::Run(args, folder.path / "out.txt");
+    EXPECT_EQ(outcome.code, 64) << outcome.output;
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(folder.path / "report"));
+  }
+}
+
+TEST(AutoplayTest, APresentedBotRunWritesAPictureEverySoManySecondsOfPlay) {
+  const Folder folder;
+  const fs::path shots = folder.path / "shots";
+  fs::create_directories(shots);
+  // The GL driver leaves a few bytes LeakSanitizer cannot attribute; the game's own are checked
+  // in process.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const e2e::Outcome outcome = e2e::Run({"--autoplay", "--seconds", "2.5", "--screenshots", shots.string(), "--every", "1",
+                                         "--seed", "3", "--data-dir", (folder.path / "data").string()},
+                                        folder.path / "out.txt");
+  unsetenv("SDL_VIDEODRIVER");
+  asan ? setenv("ASAN_OPTIONS", asan, 1) : unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  // Pictures at 0, 1 and 2 seconds of play.
+  for (const char* name : {"play-000.png", "play-001.png", "play-002.png"}) {
+    const engine::RgbaImage picture = engine::ReadPng(shots / name);
+    EXPECT_GT(picture.width, 0) << name;
+  }
+  EXPECT_FALSE(fs::exists(shots / "play-003.png"));
+  EXPECT_NE(outcome.output.find(shots.string()), std::string::npos) << "the run does not say where the pictures went";
 }
 
 }  // namespace

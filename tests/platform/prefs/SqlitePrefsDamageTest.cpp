@@ -88,7 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteSoundSave(f);
                      fs::resize_file(f, fs::file_size(f) / 2);
                    },
-                   "malformed"},
+                   "it is cut short"},
+        // SQLite reads what a cut file lacks as zeros: these two would open with a key or value
+        // changed and pass the integrity check.
+        DamageCase{"LastByteCut",
+                   [](const fs::path& f) {
+                     WriteSoundSave(f);
+                     fs::resize_file(f, fs::file_size(f) - 1);
+                   },
+                   "bytes are not whole pages of 4096"},
+        DamageCase{"LastPageCut",
+                   [](const fs::path& f) {
+                     WriteSoundSave(f);
+                     fs::resize_file(f, fs::file_size(f) - 4096);
+                   },
+                   "pages"},
         DamageCase{"PageOverwritten",
                    [](const fs::path& f) {
                      WriteSoundSave(f);
