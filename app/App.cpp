@@ -117,7 +117,9 @@ int Play(const Options& options) {
   std::optional<engine::SqlitePrefsStore> savedStore;
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
-  if (auto issues = WithSettings(engine::Content::CheckFiles()); !issues.empty()) throw engine::ContentError(std::move(issues));
+  // Every file and every computed path is checked before the first write: a fault in a level far
+  // ahead stops this start with its file named, never a game in the middle of that level.
+  if (auto issues = WithSettings(engine::Content::CheckAll()); !issues.empty()) throw engine::ContentError(std::move(issues));
   if (options.reset) MoveSaveAside(dataDir);
   engine::SqlitePrefsStore& store = savedStore.emplace(saveFile);
   engine::PrefsStore::Install(&store);

@@ -14,6 +14,10 @@
 //   BM_Fight/12/40      the reference fight: 12 friends against 40 zombies
 //   BM_Fight/100/400
 //   BM_Fight/500/2000
+//   BM_FightWithBase/12/40 and on: the same fights beside the game's base as the game scene has
+//                       it (game manager, player, revival point and heal zone, base field, labs,
+//                       rank field with its coin shop, the UI with its HUD, currency animator,
+//                       floor and music), the fight some way off; the figure for the game.
 //
 // Counters: fighters, time_per_fighter (wall time per frame divided by fighters),
 // heap_allocs_per_frame (global operator new calls per timed frame; must read 0), living (fighters
@@ -37,7 +41,10 @@
 #include "game/characters/Enemy.h"
 #include "game/characters/Friend.h"
 #include "game/characters/MoveScript.h"
+#include "game/economy/Currency.h"
+#include "game/economy/CurrencyAnimator.h"
 #include "game/economy/ObjectPool.h"
+#include "game/economy/Player.h"
 #include "game/flow/Arena.h"
 #include "game/flow/GameManager.h"
 #include "platform/PlatformTypes.h"
@@ -45,6 +52,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/UISystem.h"
@@ -71,9 +79,16 @@ using nlohmann::json;
 
 json Place(float x, float z) { return json::array({x, 0, z}); }
 
+/// Where the fight stands when the base is beside it: far enough that nobody of the base spots a
+/// fighter.
+constexpr float BaseFightOffsetX = 300;
+/// The game scene's objects that the arena has its own of, or that would start the levels.
+constexpr const char* NotOfTheBase[] = {"Main Camera", "Sun", "ObjectPool", "SoundManager", "Level Loader", "Tutorial"};
+
 /// The arena for the given numbers of friends and zombies: the friends in rows behind z = 0, the
-/// zombies in a block as wide ahead of them, five groups of zombie levels interleaved.
-json ArenaScene(int friends, int zombies) {
+/// zombies in a block as wide ahead of them, five groups of zombie levels interleaved. With the
+/// base, the game scene's base objects stand at their places and the fight moves off to the side.
+json ArenaScene(int friends, int zombies, bool withBase) {
   const int friendColumns = static_cast<int>(std::ceil(std::sqrt(3.0 * friends)));
   const float width = static_cast<float>(friendColumns) * FriendSpacingX;
   const int zombieColumns = std::max(1, static_cast<int>(width / ZombieSpacingX));
@@ -103,17 +118,18 @@ json ArenaScene(int friends, int zombies) {
     groups[static_cast<size_t>(i % ZombieLevels)]["enemies"].push_back("Zombies/" + name);
   }
 
+  const float offsetX = withBase ? BaseFightOffsetX : 0;
   json objects = json::array();
   objects.push_back(
       {{"name", "Main Camera"},
        {"tag", "MainCamera"},
-       {"position", {0, side * 0.8, -side * 0.3}},
+       {"position", {offsetX, side * 0.8, -side * 0.3}},
        {"rotation", {60, 0, 0}},
        {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"farClip", 1000}}, {{"type", "AudioListener"}}})}});
   objects.push_back({{"name", "Sun"}, {"rotation", {48, 32, 0}}, {"components", json::array({{{"type", "Light"}}})}});
   objects.push_back(
       {{"name", "Ground"},
-       {"position", Place(0, FrontGap * 0.5f)},
+       {"position", Place(offsetX, FrontGap * 0.5f)},
        {"scale", {side / 10, 1, side / 10}},
        {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Meshes/plane"}, {"material", "Materials/ArenaGround"}},
                                    {{"type", "BoxCollider"}, {"center", {0, -0.5, 0}}, {"size", {10, 1, 10}}}})}});
@@ -128,23 +144,38 @@ json ArenaScene(int friends, int zombies) {
                              {"healthBarSpawnAmount", friends + zombies},
                              {"mainCameraTransform", "Main Camera"}}}}}}}}}});
   objects.push_back({{"template", "Prefabs/SoundManager"}, {"name", "SoundManager"}});
-  objects.push_back({{"name", "Friend Line"}, {"children", slotObjects}});
-  objects.push_back({{"name", "Zombies"}, {"children", zombieObjects}});
+  objects.push_back({{"name", "Friend Line"}, {"position", Place(offsetX, 0)}, {"children", slotObjects}});
+  objects.push_back({{"name", "Zombies"}, {"position", Place(offsetX, 0)}, {"children", zombieObjects}});
   objects.push_back(
       {{"name", "Arena"},
        {"components",
         json::array({{{"type", "Arena"}, {"friendSlots", slots}, {"zombieGroups", groups}, {"fightStartDelay", 1}}})}});
+  if (withBase) {
+    for (json object : engine::Content::Json("Scenes/Game")["objects"]) {
+      const std::string name = object.value("name", "");
+      if (std::find(std::begin(NotOfTheBase), std::end(NotOfTheBase), name) != std::end(NotOfTheBase)) continue;
+      if (name == "Ground") object["name"] = "Base Ground";
+      objects.push_back(object);
+    }
+  }
   return json{{"physicsLayers", "Physics/Layers"}, {"objects", objects}};
 }
 
 /// Brings the dead back once their bodies are gone, so the fight never ends: a friend that the
 /// pool has taken back is set up again at its slot, as the arena set it up at the start, and a
-/// zombie that has sunk gets its group's level again at its post and wanders there.
+/// zombie that has sunk gets its group's level again at its post and wanders there. Beside the
+/// base, the currency the dead dropped is collected every few seconds as the player walking over
+/// it would collect it: it flies to the player and goes back to the pool.
 class Reinforcements : public engine::Component {
  public:
   Arena* arena = nullptr;
 
   void Update() override {
+    collectTimer += engine::Time::deltaTime();
+    if (collectTimer >= CollectInterval) {
+      collectTimer = 0;
+      CollectCurrency();
+    }
     for (size_t i = 0; i < arena->friends.size(); ++i) {
       game::Friend*& fighter = arena->friends[i];
       if (fighter->sceneObject().activeSelf() || !game::ObjectPool::instance) continue;
@@ -166,11 +197,24 @@ class Reinforcements : public engine::Component {
   }
 
  private:
+  static constexpr float CollectInterval = 2;
+
+  static void CollectCurrency() {
+    if (!game::CurrencyAnimator::instance || !game::Player::instance || !game::ObjectPool::instance) return;
+    for (game::Currency* currency : game::ObjectPool::instance->spawnedCurrencies) {
+      engine::Collider* volume = currency->triggerCollider;
+      if (!currency->isActivated || !volume || !volume->enabled()) continue;
+      volume->SetEnabled(false);
+      game::CurrencyAnimator::instance->PickUp(currency, &game::Player::instance->transform());
+    }
+  }
+
   const glm::quat zombieFacing = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+  float collectTimer = 0;
 };
 
 struct World {
-  World(int friends, int zombies) : friends(friends), zombies(zombies) {
+  World(int friends, int zombies, bool withBase) : friends(friends), zombies(zombies), withBase(withBase) {
     game::RegisterContentTypes();
     game::GameManager::ResetStatics();
     engine::PrefsStore::Install(&store);
@@ -181,8 +225,9 @@ struct World {
     options.dataDir = dataDir;
     engine = std::make_unique<engine::Engine>(options);
     engine::InstallSystems(*engine);
-    const std::string path = "Scenes/Bench Fight " + std::to_string(friends) + " " + std::to_string(zombies);
-    engine::Content::Provide(path, ArenaScene(friends, zombies));
+    const std::string path =
+        "Scenes/Bench Fight " + std::to_string(friends) + " " + std::to_string(zombies) + (withBase ? " Base" : "");
+    engine::Content::Provide(path, ArenaScene(friends, zombies, withBase));
     engine->LoadSceneNow(path);
     arena = engine->scene().Find("Arena")->GetComponent<Arena>();
     WearEverything();
@@ -224,6 +269,7 @@ struct World {
   int Living() const { return arena->LivingFriends() + arena->LivingZombies(); }
 
   int friends, zombies;
+  bool withBase;
   engine::MemoryPrefsStore store;
   std::filesystem::path dataDir;
   std::unique_ptr<engine::Engine> engine;
@@ -235,11 +281,11 @@ struct World {
 /// The world of the case being run, kept across its repetitions.
 std::unique_ptr<World> world;
 
-void BM_Fight(benchmark::State& state) {
+void RunFight(benchmark::State& state, bool withBase) {
   const int friends = static_cast<int>(state.range(0)), zombies = static_cast<int>(state.range(1));
-  if (!world || world->friends != friends || world->zombies != zombies) {
+  if (!world || world->friends != friends || world->zombies != zombies || world->withBase != withBase) {
     world.reset();
-    world = std::make_unique<World>(friends, zombies);
+    world = std::make_unique<World>(friends, zombies, withBase);
     for (int i = 0; i < WarmUpFrames; ++i) world->Frame();
   }
   const long long before = bench::HeapAllocs();
@@ -254,7 +300,17 @@ void BM_Fight(benchmark::State& state) {
   state.counters["living"] = world->Living();
 }
 
+void BM_Fight(benchmark::State& state) { RunFight(state, false); }
+void BM_FightWithBase(benchmark::State& state) { RunFight(state, true); }
+
 BENCHMARK(BM_Fight)
+    ->Args({12, 40})
+    ->Args({100, 400})
+    ->Args({500, 2000})
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FightWithBase)
     ->Args({12, 40})
     ->Args({100, 400})
     ->Args({500, 2000})

@@ -7,14 +7,20 @@
 //                      rasterising on this machine's cores.
 //   BM_ShowcaseFrame   the presented Showcase scene, which has every kind of thing drawn. Its
 //                      animators keep a record of every trigger fired, which grows now and then.
+//   BM_GameStage       the game scene at a late level's last stage, with the whole base bought
+//                      and the line full: the busiest frame the game draws.
 //   BM_BatchOnly       the CPU side alone: DrawList::Build with matrices and shadows, as the
 //                      presented renderer needs it, without GL.
 //
-// Counters: draw_calls (GL draw calls per frame), batches (mesh batches), heap_allocs_per_frame
-// (global operator new calls per frame after warm-up; must read 0). The GL driver's own C
-// allocations are not counted.
+// Counters: draw_calls (GL draw calls per frame), triangles (per frame), batches (mesh batches),
+// heap_allocs_per_frame (global operator new calls per frame after warm-up; must read 0), and
+// where a presented frame's time goes: engine_ms (the engine's own CPU work for the frame: the
+// draw list with its matrices, the UI's draw items and geometry; the regression signal) and gl_ms
+// (GL calls and the swap: on llvmpipe mostly the software rasteriser, which says little about a
+// phone's GPU). The GL driver's own C allocations are not counted.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -24,6 +30,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 
@@ -86,10 +93,11 @@ void ProvideContent() {
 }
 
 struct World {
-  explicit World(bool headless, const char* scene = "Scenes/Bench Render") {
+  explicit World(bool headless, const char* scene = "Scenes/Bench Render", std::filesystem::path dataDir = {}) {
     game::RegisterContentTypes();
     engine::EngineOptions options;
     options.headless = headless;
+    options.dataDir = std::move(dataDir);
     engine = std::make_unique<engine::Engine>(options);
     engine::InstallSystems(*engine);
     ProvideContent();
@@ -98,16 +106,34 @@ struct World {
   std::unique_ptr<engine::Engine> engine;
 };
 
-void Report(benchmark::State& state, const engine::RenderSystem& render, long long allocs, int drawCalls) {
-  state.counters["heap_allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+// Steps the presented engine once per iteration and reports the frame's figures; engine_ms and
+// gl_ms are averages over the timed frames.
+void TimePresentedFrames(benchmark::State& state, engine::Engine& engine) {
+  auto& render = *engine.GetSystem<engine::RenderSystem>();
+  const long long before = bench::HeapAllocs();
+  double engineMs = 0, glMs = 0;
+  for (auto _ : state) {
+    engine.Step();
+    engineMs += render.frameStats()->engineMs;
+    glMs += render.frameStats()->glMs;
+  }
+  const engine::FrameStats& stats = *render.frameStats();
+  state.counters["heap_allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(bench::HeapAllocs() - before), benchmark::Counter::kAvgIterations);
   state.counters["batches"] = static_cast<double>(render.drawList().batches().size());
-  state.counters["draw_calls"] = drawCalls;
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["instances"] = static_cast<double>(render.drawList().renderers().size());
+  state.counters["engine_ms"] = benchmark::Counter(engineMs, benchmark::Counter::kAvgIterations);
+  state.counters["gl_ms"] = benchmark::Counter(glMs, benchmark::Counter::kAvgIterations);
+}
+
+void UseOffscreenWithoutDisplay() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
 void PresentedFrames(benchmark::State& state, const char* scene) {
-  // With no display, draw into SDL's offscreen context.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  UseOffscreenWithoutDisplay();
   std::unique_ptr<World> world;
   try {
     world = std::make_unique<World>(false, scene);
@@ -115,12 +141,9 @@ void PresentedFrames(benchmark::State& state, const char* scene) {
     state.SkipWithError(e.what());
     return;
   }
-  auto& render = *world->engine->GetSystem<engine::RenderSystem>();
   // Warm-up long enough for every looping effect to have filled its particle capacity.
   for (int warm = 0; warm < 120; ++warm) world->engine->Step();
-  const long long before = bench::HeapAllocs();
-  for (auto _ : state) world->engine->Step();
-  Report(state, render, bench::HeapAllocs() - before, render.frameStats()->drawCalls);
+  TimePresentedFrames(state, *world->engine);
 }
 
 void BM_PresentedFrame(benchmark::State& state) { PresentedFrames(state, "Scenes/Bench Render"); }
@@ -130,6 +153,35 @@ BENCHMARK(BM_PresentedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // outlined text, sprites) with its animated rigs.
 void BM_ShowcaseFrame(benchmark::State& state) { PresentedFrames(state, "Scenes/Showcase"); }
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The busiest stage the game shows: a late level's layout (the save's "Level" and "Stage"), with
+// every building of the base bought and the labs' line filled during 40 s of play.
+void BM_GameStage(benchmark::State& state) {
+  UseOffscreenWithoutDisplay();
+  engine::MemoryPrefsStore store;
+  engine::PrefsStore::Install(&store);
+  store.SetInt("Level", static_cast<int>(state.range(0)));
+  store.SetInt("Stage", static_cast<int>(state.range(1)));
+  // Saved values are clamped to the upgrade tables: this is every upgrade bought.
+  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab", "Rank"}) store.SetInt(property, 2000000000);
+  // The game's start writes its event log into the data directory.
+  const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "zedfield-bench-render";
+  std::filesystem::create_directories(dataDir);
+  std::unique_ptr<World> world;
+  try {
+    world = std::make_unique<World>(false, "Scenes/Game", dataDir);
+  } catch (const std::runtime_error& e) {
+    state.SkipWithError(e.what());
+    engine::PrefsStore::Install(nullptr);
+    return;
+  }
+  for (int warm = 0; warm < 120; ++warm) world->engine->Frame(1.0f / 3.0f);
+  TimePresentedFrames(state, *world->engine);
+  world.reset();
+  engine::PrefsStore::Install(nullptr);
+  std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_GameStage)->Args({10, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BatchOnly(benchmark::State& state) {
   World world(true);

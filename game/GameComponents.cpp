@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "extra/UI/Button/ButtonExtra.h"
+#include "game/GameContentCheck.h"
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharacterTypes.h"
 #include "game/economy/EconomyTypes.h"
@@ -42,6 +43,7 @@ void RegisterContentTypes() {
   RegisterAudioTypes();
   RegisterCharacterTypes();
   RegisterPlayerTypes();
+  engine::Content::CheckWith([] { return std::make_unique<GameContentCheck>(); });
 }
 
 }  // namespace game

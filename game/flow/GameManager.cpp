@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <cstdint>
 #include <string>
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
@@ -86,13 +87,17 @@ void GameManager::StartGame() {
   PlayerPrefsExtra::AddInt("Attempt", 1, 1);
 }
 
+namespace {
+// The attempt the level was started with: one before the counter, which wraps like AddInt.
+int StartedAttempt() { return static_cast<int>(static_cast<std::uint32_t>(PlayerPrefsExtra::GetInt("Attempt", 1)) - 1u); }
+}  // namespace
+
 void GameManager::LevelCompleteEvent(int level) {
-  engine::Sdks::Current().publisherAnalytics->LevelCompleted(level, PlayerPrefsExtra::GetInt("Attempt", 1) - 1);
+  engine::Sdks::Current().publisherAnalytics->LevelCompleted(level, StartedAttempt());
 }
 
 void GameManager::StageCompleteEvent(int level, int stage) {
-  engine::Sdks::Current().publisherAnalytics->LevelCompleted(level, PlayerPrefsExtra::GetInt("Attempt", 1) - 1,
-                                                             "Stage " + std::to_string(stage));
+  engine::Sdks::Current().publisherAnalytics->LevelCompleted(level, StartedAttempt(), "Stage " + std::to_string(stage));
 }
 
 void GameManager::CheckSettings() {

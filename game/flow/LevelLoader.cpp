@@ -1,6 +1,7 @@
 #include "game/flow/LevelLoader.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "extra/Prefs/PlayerPrefsExtra.h"
@@ -41,7 +42,10 @@ void LevelLoader::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-int LevelLoader::PlayedLevel() { return std::max(GameManager::Level, 1); }
+int LevelLoader::PlayedLevel() {
+  // The next level's number is shown on the bar and saved at the level's end: it must exist too.
+  return std::clamp(GameManager::Level, 1, std::numeric_limits<int>::max() - 1);
+}
 
 void LevelLoader::LoadStage(int stageIndex) {
   const auto* layout = engine::Content::Load<engine::ObjectTemplate>("Levels/Level " + std::to_string(levelIndex) + " " +

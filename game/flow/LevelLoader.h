@@ -65,7 +65,7 @@ class LevelLoader : public engine::Component {
 
  private:
   void LoadStage(int stageIndex);
-  /// The game manager's level, never below 1.
+  /// The game manager's level, never below 1 and never the largest integer (so it has a next).
   static int PlayedLevel();
 };
 

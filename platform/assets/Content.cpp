@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/assets/ContentJson.h"
@@ -20,10 +21,11 @@ namespace {
 struct Registry {
   std::map<std::string, ComponentTypes::Entry> components;
   std::map<std::type_index, std::string> componentNames;
-  std::map<std::string, std::function<void(const std::string&)>> dataLoaders;
+  std::map<std::string, std::function<const DataAsset*(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;
   std::map<std::string, std::function<void(const std::string&)>> fileChecks;
   std::map<std::string, SceneSettings::Loader> sceneSettings;
+  std::function<std::unique_ptr<ContentRules>()> rules;
 };
 Registry& registry() {
   static Registry r;
@@ -73,7 +75,8 @@ std::string ComponentTypes::NameOf(const std::type_info& type) {
 
 std::string ComponentTypeName(const std::type_info& type) { return ComponentTypes::NameOf(type); }
 
-void DataAssetTypes::Add(const std::string& name, const std::type_info& type, std::function<void(const std::string&)> load) {
+void DataAssetTypes::Add(const std::string& name, const std::type_info& type,
+                         std::function<const DataAsset*(const std::string&)> load) {
   registry().dataLoaders[name] = std::move(load);
   registry().dataNames[type] = name;
 }
@@ -87,7 +90,9 @@ void Content::CheckFilesWith(const std::string& extension, std::function<void(co
   registry().fileChecks[extension] = std::move(check);
 }
 
-void DataAssetTypes::LoadAny(const std::string& path) {
+void Content::CheckWith(std::function<std::unique_ptr<ContentRules>()> make) { registry().rules = std::move(make); }
+
+const DataAsset* DataAssetTypes::LoadAny(const std::string& path) {
   const json& j = Content::Json(path);
   std::string file = Content::DisplayName(path);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
@@ -95,7 +100,7 @@ void DataAssetTypes::LoadAny(const std::string& path) {
   auto it = registry().dataLoaders.find(j["type"].get<std::string>());
   if (it == registry().dataLoaders.end())
     throw ContentError(ContentIssue{file, "", "type", "unknown data asset type " + j["type"].dump()});
-  it->second(path);
+  return it->second(path);
 }
 
 void SceneSettings::Add(const std::string& member, Loader load) { registry().sceneSettings[member] = std::move(load); }
@@ -132,6 +137,12 @@ const std::filesystem::path& Content::AssetsDir() { return cache().assetsDir; }
 
 std::filesystem::path Content::FileOf(const std::string& resourcePath, const char* extension) {
   return cache().assetsDir / (resourcePath + extension);
+}
+
+bool Content::Exists(const std::string& resourcePath, const char* extension) {
+  if (cache().files.count(resourcePath)) return true;
+  std::error_code error;
+  return std::filesystem::is_regular_file(FileOf(resourcePath, extension), error);
 }
 
 std::string Content::DisplayName(const std::string& resourcePath, const char* extension) {
@@ -179,6 +190,7 @@ void Content::ReadDataAsset(DataAsset& asset, const std::string& resourcePath, c
     issues.push_back({file, "", "type",
                       "expected \"" + typeName + "\" (the asset is used as one), got " +
                           (j.contains("type") ? j["type"].dump() : std::string("nothing"))});
+  asset.resourcePath = resourcePath;
   BuildContext context(file, issues);
   Fields fields(j, context, "", typeName, {"type"});
   asset.Describe(fields);
@@ -514,13 +526,14 @@ SceneObject& Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
 
 namespace {
 /// Builds a scene file's objects and reads its settings; settings gets what puts each in force.
-void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vector<ContentIssue>& issues,
-                       std::vector<std::function<void()>>& settings) {
+/// Returns the top-level objects built.
+std::vector<SceneObject*> BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vector<ContentIssue>& issues,
+                                            std::vector<std::function<void()>>& settings) {
   const json& j = Content::Json(resourcePath);
   std::string file = Content::DisplayName(resourcePath);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     issues.push_back({file, "", "objects", "expected {\"objects\": [the scene's top-level objects]}"});
-    return;
+    return {};
   }
   for (const auto& [member, value] : j.items()) {
     if (member == "objects") continue;
@@ -545,6 +558,7 @@ void BuildSceneObjects(const std::string& resourcePath, Scene& scene, std::vecto
     if (SceneObject* o = builder.Build(node, ctx, nullptr, "")) ctx.tops.push_back(o);
   ctx.BindDeferred();
   builder.Finish();
+  return ctx.tops;
 }
 }  // namespace
 
@@ -579,7 +593,8 @@ std::vector<std::pair<std::string, std::string>> FilesIn(const std::filesystem::
   std::vector<std::pair<std::string, std::string>> files;  // resource path, extension
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
-    std::string rel = std::filesystem::relative(entry.path(), dir).replace_extension().generic_string();
+    // Lexically: a linked file keeps the resource path of where it is linked, not of its target.
+    std::string rel = entry.path().lexically_relative(dir).replace_extension().generic_string();
     files.emplace_back(rel, entry.path().extension().string());
   }
   std::sort(files.begin(), files.end());
@@ -618,29 +633,36 @@ std::vector<ContentIssue> Content::CheckAll() {
     else
       data.push_back(rel);
   }
-  for (auto& path : data) Collect(issues, [&] { DataAssetTypes::LoadAny(path); });
+  std::unique_ptr<ContentRules> rules = registry().rules ? registry().rules() : std::make_unique<ContentRules>();
+  for (auto& path : data)
+    Collect(issues, [&] {
+      if (const DataAsset* asset = DataAssetTypes::LoadAny(path)) rules->Loaded(path, *asset, issues);
+    });
   for (auto& path : templates)
     Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       ContentBuilder builder{scratch};
-      builder.BuildTemplate(*Load<ObjectTemplate>(path), nullptr, found);
+      SceneObject* root = builder.BuildTemplate(*Load<ObjectTemplate>(path), nullptr, found);
       builder.Finish();
       if (!found.empty()) throw ContentError(std::move(found));
+      rules->Built(path, {root}, issues);
     });
   for (auto& path : scenes)
     Collect(issues, [&] {
       Scene scratch;
       std::vector<ContentIssue> found;
       std::vector<std::function<void()>> settings;
-      BuildSceneObjects(path, scratch, found, settings);
+      std::vector<SceneObject*> tops = BuildSceneObjects(path, scratch, found, settings);
       if (!found.empty()) throw ContentError(std::move(found));
+      rules->Built(path, tops, issues);
     });
+  Collect(issues, [&] { rules->Finish(issues); });
   // The same broken template can be reached from many places; report each problem once.
   std::vector<ContentIssue> unique;
+  std::set<std::string> seen;
   for (auto& i : issues)
-    if (std::none_of(unique.begin(), unique.end(), [&](const ContentIssue& u) { return u.Text() == i.Text(); }))
-      unique.push_back(i);
+    if (seen.insert(i.Text()).second) unique.push_back(i);
   return unique;
 }
 

@@ -72,14 +72,36 @@ class DataAssetTypes {
  public:
   template <class T>
   static void Register(const std::string& name) {
-    Add(name, typeid(T), [](const std::string& path) { Content::Load<T>(path); });
+    Add(name, typeid(T), [](const std::string& path) -> const DataAsset* {
+      const T* asset = Content::Load<T>(path);
+      if constexpr (std::is_base_of_v<DataAsset, T>)
+        return asset;
+      else
+        return nullptr;
+    });
   }
   static std::string NameOf(const std::type_info& type);
-  /// Loads the data file at path as whatever type it declares.
-  static void LoadAny(const std::string& path);
+  /// Loads the data file at path as whatever type it declares; the asset when it is a DataAsset.
+  static const DataAsset* LoadAny(const std::string& path);
 
  private:
-  static void Add(const std::string& name, const std::type_info& type, std::function<void(const std::string&)> load);
+  static void Add(const std::string& name, const std::type_info& type, std::function<const DataAsset*(const std::string&)> load);
+};
+
+/// Rules over what content computes, beyond what each file says on its own (tables long enough
+/// for the indices a game hands out, files named by computed paths). The checker makes one
+/// object per run and shows it everything it loads and builds; the rules add the issues they find.
+class ContentRules {
+ public:
+  virtual ~ContentRules() = default;
+  /// A data asset the checker loaded without a problem.
+  virtual void Loaded(const std::string& /*resourcePath*/, const DataAsset& /*asset*/, std::vector<ContentIssue>& /*issues*/) {}
+  /// A scene or template the checker built without a problem: its top objects (a template has
+  /// one), every reference bound, nothing awake. They are gone once this returns.
+  virtual void Built(const std::string& /*resourcePath*/, const std::vector<SceneObject*>& /*tops*/,
+                     std::vector<ContentIssue>& /*issues*/) {}
+  /// After everything was loaded and built.
+  virtual void Finish(std::vector<ContentIssue>& /*issues*/) {}
 };
 
 /// Members of a scene file besides "objects": each names a data asset that loading the scene puts
@@ -141,6 +163,10 @@ std::vector<ContentIssue> CheckAll();
 /// How CheckAll checks the files of an extension (".wav") other than JSON: check gets the
 /// resource path and throws ContentError when the file is unusable.
 void CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check);
+/// The rules CheckAll applies besides each file's own checks: make gives a fresh set per run.
+void CheckWith(std::function<std::unique_ptr<ContentRules>()> make);
+/// Whether the assets folder has a file for the resource path.
+bool Exists(const std::string& resourcePath, const char* extension = ".json");
 
 // Cache plumbing for Load.
 const void* Cached(const std::type_info& type, const std::string& path);

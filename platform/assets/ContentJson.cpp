@@ -44,7 +44,7 @@ class PathParser : public nlohmann::detail::json_sax_dom_parser<json> {
   bool parse_error(std::size_t /*position*/, const std::string& token, const Exception& e) {
     // A number that overflows is well-formed JSON: say which member holds it.
     if (e.id == 406) return Fail(Path(), "expected a number a float can hold, got " + token);
-    return Fail("", std::string("not valid JSON: ") + e.what());
+    return Fail(Path(), std::string("not valid JSON: ") + e.what());
   }
 
   std::string field, message;

@@ -16,7 +16,8 @@ using nlohmann::json;
 Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName, std::vector<std::string> reserved)
     : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), consumed(std::move(reserved)) {}
 
-Fields::Fields(std::vector<std::string>& fieldNames) : names(&fieldNames) {}
+Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* required)
+    : names(&fieldNames), requiredNames(required) {}
 
 Fields::Fields(std::vector<BindableMethod>& methodList) : methods(&methodList) {}
 

@@ -81,8 +81,8 @@ class Fields {
   /// Reads members of object (a JSON object) for the thing at objectPath named owner.
   Fields(const nlohmann::json& object, BuildContext& context, std::string objectPath, std::string owner,
          std::vector<std::string> reserved = {});
-  /// Lists the field names only.
-  explicit Fields(std::vector<std::string>& names);
+  /// Lists the field names only; required, when given, gets the names of the required ones.
+  explicit Fields(std::vector<std::string>& names, std::vector<std::string>* required = nullptr);
   /// Collects the bindable methods only.
   explicit Fields(std::vector<BindableMethod>& methods);
   Fields(const Fields&) = delete;
@@ -106,6 +106,7 @@ class Fields {
   template <class T>
   Fields& Required(const char* name, T*& value) {
     (*this)(name, value);
+    if (requiredNames) requiredNames->push_back(name);
     if (object) RequireSet(name, &value, [&value] { return value != nullptr; });
     return *this;
   }
@@ -163,6 +164,7 @@ class Fields {
   std::string objectPath, owner, field;
   std::vector<std::string> consumed;
   std::vector<std::string>* names = nullptr;
+  std::vector<std::string>* requiredNames = nullptr;
   std::vector<BindableMethod>* methods = nullptr;
 };
 

@@ -58,6 +58,8 @@ class BuildContext {
 class DataAsset {
  public:
   virtual ~DataAsset() = default;
+  /// Where the asset was loaded from ("Data/GameData"), set by the loader.
+  std::string resourcePath;
   /// The authored fields of the asset.
   virtual void Describe(Fields& /*fields*/) {}
 };

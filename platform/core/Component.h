@@ -74,6 +74,8 @@ class Component : public RoutineOwner {
   int order = 0;
   std::uint8_t hooks = 0;
   long long sequence = 0;
+  /// Its place in the scene's phase list; -1 until it joins the list.
+  std::int32_t entry = -1;
 };
 
 }  // namespace engine

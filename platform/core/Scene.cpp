@@ -12,6 +12,8 @@ bool PhaseOrder(const Component* a, const Component* b) {
   if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
   return a->creationIndex() < b->creationIndex();
 }
+/// The heap order of the components waiting to start: the first in phase order on top.
+bool LaterInPhase(const Component* a, const Component* b) { return PhaseOrder(b, a); }
 }  // namespace
 
 Scene::~Scene() { Clear(); }
@@ -27,18 +29,37 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Register(Component& component) {
   component.sequence = nextSequence++;
   pending.push_back(&component);
-  startsPending = true;
+}
+
+void Scene::AwaitStart(Component& component) {
+  waitingStart.push_back(&component);
+  std::push_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
 }
 
 void Scene::MergePending() {
-  if (pending.empty()) return;
   std::erase(pending, nullptr);
+  if (pending.empty()) return;
   std::sort(pending.begin(), pending.end(), PhaseOrder);
   size_t middle = ordered.size();
-  for (Component* c : pending) ordered.push_back({c, static_cast<std::uint8_t>(c->hooks | (c->started ? 0 : Unstarted))});
+  for (Component* c : pending) ordered.push_back({c, EntryBits(*c)});
   pending.clear();
-  std::inplace_merge(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(),
-                     [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); });
+  auto inPhase = [](const Entry& a, const Entry& b) { return PhaseOrder(a.component, b.component); };
+  // Only the entries from where the first new one lands move.
+  auto from = std::upper_bound(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered[middle], inPhase);
+  std::inplace_merge(from, ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(), inPhase);
+  Reindex(static_cast<size_t>(from - ordered.begin()));
+}
+
+std::uint8_t Scene::EntryBits(const Component& c) {
+  return static_cast<std::uint8_t>(c.hooks | (c.live && c.started ? Ticking : 0));
+}
+
+void Scene::Retick(const Component& c) {
+  if (c.entry >= 0) ordered[static_cast<size_t>(c.entry)].hooks = EntryBits(c);
+}
+
+void Scene::Reindex(size_t first) {
+  for (size_t i = first; i < ordered.size(); ++i) ordered[i].component->entry = static_cast<std::int32_t>(i);
 }
 
 void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -60,7 +81,8 @@ void Scene::Enliven(size_t first) {
     }
     if (c->isEnabled && !c->live && !c->destroyQueued && c->owner->activeInHierarchy()) {
       c->live = true;
-      if (!c->started) startsPending = true;
+      Retick(*c);
+      if (!c->started) AwaitStart(*c);
       c->OnEnable();
     }
   }
@@ -79,6 +101,7 @@ void Scene::Unliven(Component& c) {
   c.StopAllRoutines();
   if (!c.live) return;
   c.live = false;
+  Retick(c);
   c.OnDisable();
 }
 
@@ -141,26 +164,34 @@ void Scene::RunPhase(Hook hook, std::uint8_t bit) {
   MergePending();
   size_t count = ordered.size();
   for (size_t i = 0; i < count; ++i) {
-    // Started, with the hook.
-    if ((ordered[i].hooks & (bit | Unstarted)) != bit) continue;
-    Component* c = ordered[i].component;
-    if (c->live) (c->*hook)();
+    if ((ordered[i].hooks & (bit | Ticking)) == (bit | Ticking)) (ordered[i].component->*hook)();
   }
 }
 
 void Scene::RunStarts() {
-  if (!startsPending) return;
-  startsPending = false;
+  if (waitingStart.empty()) return;
   MergePending();
-  size_t count = ordered.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (!(ordered[i].hooks & Unstarted)) continue;
-    Component* c = ordered[i].component;
-    if (!c->live) continue;
-    ordered[i].hooks &= static_cast<std::uint8_t>(~Unstarted);
+  // As one walk of the phase list would start them: in phase order, each live component that was
+  // on the list when the walk began and that the walk has not passed yet. One that joins the scene
+  // during the walk, or comes alive behind it, waits for the next pass.
+  const long long joinedDuring = nextSequence;
+  const Component* passed = nullptr;
+  while (!waitingStart.empty()) {
+    std::pop_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
+    Component* c = waitingStart.back();
+    waitingStart.pop_back();
+    if (c->started || !c->live) continue;
+    if (c->creationIndex() >= joinedDuring || (passed && PhaseOrder(c, passed))) {
+      deferredStart.push_back(c);
+      continue;
+    }
+    passed = c;
     c->started = true;
-    if (ordered[i].hooks & ComponentTraits::Start) c->Start();
+    Retick(*c);
+    if (c->hooks & ComponentTraits::Start) c->Start();
   }
+  for (Component* c : deferredStart) AwaitStart(*c);
+  deferredStart.clear();
 }
 
 void Scene::RunUpdates() { RunPhase(&Component::Update, ComponentTraits::Update); }
@@ -198,7 +229,9 @@ void Scene::FlushDestroyed() {
   std::sort(doomedComponents.begin(), doomedComponents.end());
   auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
   std::erase_if(ordered, [&](const Entry& e) { return isDoomed(e.component); });
+  Reindex(0);
   std::erase_if(pending, isDoomed);
+  if (std::erase_if(waitingStart, isDoomed)) std::make_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
   for (Component* c : doomedComponents) {
     if (c->owner->destroyQueued) continue;  // goes with its object
     auto& list = c->owner->components;
@@ -224,6 +257,7 @@ void Scene::Clear() {
   RoutineScheduler::Get().StopEverything();
   ordered.clear();
   pending.clear();
+  waitingStart.clear();
   destroyQueue.clear();
   componentDestroyQueue.clear();
   rootTransforms.clear();

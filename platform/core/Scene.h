@@ -81,18 +81,29 @@ class Scene {
 
   struct Entry {
     Component* component;
-    /// The type's hooks (ComponentTraits::Hook), and Unstarted until the component started.
+    /// The type's hooks (ComponentTraits::Hook), and Ticking while the component is live and
+    /// started, so that a phase skips the rest without visiting them.
     std::uint8_t hooks;
   };
-  static constexpr std::uint8_t Unstarted = 1u << 7;
+  static constexpr std::uint8_t Ticking = 1u << 7;
+  static std::uint8_t EntryBits(const Component& component);
+  /// Writes the component's Ticking bit into its entry (once it has one).
+  void Retick(const Component& component);
+  /// Gives the entries from first on their places.
+  void Reindex(size_t first);
+  /// Puts a component that became live before its Start on the waiting heap.
+  void AwaitStart(Component& component);
 
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Transform*> rootTransforms;
   std::vector<Entry> ordered;
   std::vector<Component*> pending;
-  /// Set when a component that has not started may have become live since the last RunStarts,
-  /// so a frame's second Start pass costs nothing when input woke nothing.
-  bool startsPending = false;
+  /// Components that became live before their Start, as a heap with the first in phase order on
+  /// top (an entry may since have started, gone unlive or come twice): a Start pass visits these,
+  /// not the whole list, and costs nothing when nothing became live since the last one.
+  std::vector<Component*> waitingStart;
+  /// Entries a Start pass leaves for the next one.
+  std::vector<Component*> deferredStart;
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
   long long nextSequence = 0;

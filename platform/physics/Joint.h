@@ -19,7 +19,8 @@ class Joint : public Component {
  public:
   ~Joint() override;
 
-  /// The body this one hangs on; it must live as long as the joint.
+  /// The body this one hangs on; it must live as long as the joint. Read when the joint is enabled
+  /// and whenever either body joins the simulation or is remade.
   Rigidbody* connectedBody = nullptr;
   /// The joint's point in this object's local space.
   glm::vec3 anchor{0};

@@ -54,6 +54,11 @@ enum ProxyBits : int {
   MixedBit = 1 << 7,
   /// A body without solid colliders: pairs with nothing.
   NoShapeBit = 1 << 8,
+  /// A trigger's object: pairs with what its layer touches (the near callback decides), never
+  /// with its own body's colliders.
+  TriggerBit = 1 << 9,
+  /// A body, or a trigger carried by one: what is not a static collider.
+  MovesBit = 1 << 10,
 };
 
 /// A collision object's user pointer is the ColliderRecord it stands for and its user index 3 that
@@ -62,6 +67,7 @@ enum ProxyBits : int {
 constexpr int ObjectIsCompound = 2;
 
 struct BodyRecord;
+struct JointRecord;
 
 struct ColliderRecord {
   enum class Role { Free, Pending, Static, Follower, BodyShape };
@@ -84,7 +90,7 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;
   Role role = Role::Free;
   bool queued = false;
-  /// The collider's own collision object (solid static colliders).
+  /// The collider's own collision object (static colliders and triggers).
   std::unique_ptr<btCollisionObject> object;
   /// Its place in the world's list of static colliders.
   int listIndex = -1;
@@ -109,8 +115,10 @@ struct BodyRecord {
   Pose synced;
   /// Solid colliders that make the body's shape, ordered by serial.
   std::vector<ColliderRecord*> shapes;
-  /// Triggers carried along (the trigger pass places them).
+  /// Triggers carried along (placed with the body before each step).
   std::vector<ColliderRecord*> followers;
+  /// Joints whose Bullet constraint holds this body.
+  std::vector<JointRecord*> constraints;
   std::uint32_t serial = 0;
   /// The layer its Bullet object touches on: its first solid collider's (each solid collider
   /// touches on its own object's layer), and every layer its solid colliders sit on, one bit each.
@@ -122,6 +130,9 @@ struct BodyRecord {
   bool carriesChildren = false;
   /// The drag and step length the Bullet damping was computed for.
   float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
+  /// In Bullet's world. A kinematic body without colliders touches nothing and nothing moves it:
+  /// it stays out (a rag-doll's limbs while their character lives), unless a joint ties it to a
+  /// dynamic body.
   bool inWorld = false;
   /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
   /// component).

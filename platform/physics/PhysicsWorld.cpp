@@ -73,9 +73,6 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   BodyRecord& r = impl->NewBody(body);
   body.record = &r;
   body.world = this;
-  r.listIndex = static_cast<int>(impl->bodies.size());
-  impl->bodies.push_back(&r);
-  impl->orderDirty = true;
   impl->QueueBody(r);
   // Colliders below may have belonged to a body further up, or been static.
   std::vector<SceneObject*>& stack = impl->objectScratch;
@@ -95,8 +92,8 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyRecord* r = body.record;
   if (!r) return;
-  for (JointRecord* j : impl->joints)
-    if (j->bodyA == r || j->bodyB == r) impl->DropConstraint(*j);
+  while (!r->constraints.empty()) impl->DropConstraint(*r->constraints.back());
+  impl->jointsDirty = true;
   if (r->body && r->wasDynamic) {
     body.storedVelocity = ToGlm(r->body->getLinearVelocity());
     body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
@@ -109,11 +106,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     impl->QueueCollider(*c);
   }
   impl->RemoveFromWorld(*r);
-  auto index = static_cast<size_t>(r->listIndex);
-  impl->bodies[index] = impl->bodies.back();
-  impl->bodies[index]->listIndex = r->listIndex;
-  impl->bodies.pop_back();
-  impl->orderDirty = true;
+  impl->List(*r, false);
   impl->FreeBody(*r);
   body.record = nullptr;
   body.world = nullptr;
@@ -135,6 +128,7 @@ void PhysicsWorld::AddJoint(Joint& joint) {
   r->component = &joint;
   r->listIndex = static_cast<int>(impl->joints.size());
   impl->joints.push_back(r);
+  impl->jointsDirty = true;
   joint.record = r;
   joint.world = this;
 }
@@ -169,6 +163,8 @@ void PhysicsWorld::Impl::ProcessPending() {
   }
   pendingBodies.clear();
   retired.clear();
+  // Joints may put bodies kept out of the world into it.
+  UpdateJoints();
   if (orderDirty) {
     std::sort(bodies.begin(), bodies.end(), [](const BodyRecord* x, const BodyRecord* y) {
       return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
@@ -176,7 +172,6 @@ void PhysicsWorld::Impl::ProcessPending() {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = static_cast<int>(i);
     orderDirty = false;
   }
-  UpdateJoints();
 }
 
 void PhysicsWorld::Impl::TakeLayers(BodyRecord& r) {
@@ -235,6 +230,7 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
       // everything placed in that frame is placed again.
       r.offset = shape.frame;
       ++r.build;
+      jointsDirty = true;
       btTransform frame = Frame(r.synced) * r.offset;
       r.body->setWorldTransform(frame);
       r.body->setInterpolationWorldTransform(frame);
@@ -250,15 +246,17 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
 void PhysicsWorld::Impl::RefreshLayers() {
   // Re-adding an object drops its cached pairs (and their manifolds, so ignored bodies stop
   // pushing at once) and pairs it anew through the layer filter.
-  for (BodyRecord* r : bodies)
+  for (BodyRecord* r : bodies) {
     if (r->inWorld && (r->layers & changedLayers)) Relayer(*r);
+    for (ColliderRecord* trigger : r->followers)
+      if (OnLayers(trigger->layer, changedLayers)) Relayer(*trigger);
+  }
   for (ColliderRecord* r : statics)
     if (r->object && OnLayers(r->layer, changedLayers)) Relayer(*r);
   changedLayers = 0;
 }
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
-  triggerPass.Begin();
   for (BodyRecord* r : bodies) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
@@ -282,21 +280,23 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       r->angularDampingFor = rb.angularDrag();
       r->dampingStep = step;
     }
-    // While the body's data is at hand: its volumes where the simulation will start from.
-    const btTransform& at = body.getWorldTransform();
-    // Each collider touches on its own object's layer; a solid one's change re-adds the body.
+    // Each collider touches on its own object's layer; a solid one's change re-adds the body, a
+    // trigger's its own object.
     bool relayer = false;
     for (ColliderRecord* shape : r->shapes) {
       if (int layer = shape->holder->layer; layer != shape->layer) {
         shape->layer = layer;
         relayer = true;
       }
-      triggerPass.Add(*shape, r->serial, at * Follow(*shape), triggers);
+      // The frame the collision pass places the shape's volume with.
+      Follow(*shape);
     }
     if (relayer) Relayer(*r);
+    // The triggers it carries, where the simulation starts from.
+    const btTransform& at = body.getWorldTransform();
     for (ColliderRecord* trigger : r->followers) {
-      trigger->layer = trigger->holder->layer;
-      triggerPass.Add(*trigger, r->serial, at * Follow(*trigger), triggers);
+      if (trigger->holder->layer != trigger->layer) Relayer(*trigger);
+      trigger->object->setWorldTransform(at * Follow(*trigger));
     }
   }
   for (ColliderRecord* r : statics) {
@@ -309,7 +309,6 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
         world.updateSingleAabb(r->object.get());
       }
     }
-    triggerPass.Add(*r, 0, Frame(r->synced) * r->frame, triggers);
   }
 }
 
@@ -332,9 +331,8 @@ void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
   if (impl->changedLayers) impl->RefreshLayers();
   impl->triggers.BeginStep();
   impl->ReadPoses(fixedDeltaTime);
-  impl->triggerPass.Find(impl->triggers);
-  impl->triggers.EndStep();
   impl->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
+  impl->triggers.EndStep();
   impl->WriteBack();
   impl->triggers.Dispatch();
 }
@@ -344,7 +342,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask) : ClosestRayResultCallback(from, to), mask(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     int group = proxy->m_collisionFilterGroup;
-    if (group & NoShapeBit) return false;
+    if (group & (NoShapeBit | TriggerBit)) return false;
     if (!(group & MixedBit)) return OnLayers(group, mask);
     return static_cast<const BodyRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer())
                ->layers &
@@ -384,10 +382,10 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hi
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
   Stats s;
-  s.bodies = static_cast<int>(impl->bodies.size());
+  s.bodies = static_cast<int>(impl->bodyPool.size() - impl->freeBodies.size());
   for (size_t i = 0; i < impl->colliderPool.size(); ++i) s.colliders += impl->colliderPool[i].role != ColliderRecord::Role::Free;
   s.joints = static_cast<int>(impl->joints.size());
-  for (const JointRecord* j : impl->joints) s.jointsActive += j->constraint != nullptr;
+  for (const JointRecord* j : impl->joints) s.jointsActive += impl->Joined(*j->component) != nullptr;
   s.triggerPairs = impl->triggers.pairCount();
   return s;
 }

@@ -4,11 +4,11 @@
 //
 // A step, in order: structural changes since the last step (colliders enabled or reshaped, bodies
 // added or switched, joints made), layer switches, then poses read from the transforms of
-// everything that did not move by itself (a changed pose moves the Bullet object), the pairs
-// with a trigger that touch as things stand (see TriggerPass; triggers are not in Bullet's world),
-// the simulation, moved bodies written back to their transforms (parents before children), and
-// last the trigger calls (see TriggerTracker). Disabling takes a collider, body or joint out of the
-// Bullet world at once.
+// everything that did not move by itself (a changed pose moves the Bullet object, and triggers
+// carried by bodies are placed with them), the simulation (whose collision pass also decides the
+// pairs with a trigger as things stood when it began), moved bodies written back to their
+// transforms (parents before children), and last the trigger calls (see TriggerPairs). Disabling
+// takes a collider, body or joint out of the Bullet world at once.
 #include <cstdint>
 #include <memory>
 
@@ -34,7 +34,8 @@ class PhysicsWorld : public EngineSystem {
   /// Drops every body, collider and trigger pair without calls; the next scene starts afresh.
   void SceneUnloading() override;
 
-  /// Counts for tests and benchmarks.
+  /// Counts for tests and benchmarks. A joint is active when it joins two live bodies: it holds
+  /// them as soon as one of them is dynamic.
   struct Stats {
     int bodies = 0, colliders = 0, joints = 0, jointsActive = 0, triggerPairs = 0;
   };

@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/PrimitiveOverlap.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -26,11 +27,11 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 
 }  // namespace
 
-int Group(const ColliderRecord& r) { return r.layer & LayerBits; }
+int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovesBit : 0); }
 
 int Group(const BodyRecord& r) {
   return (r.layer & LayerBits) | (r.mixed ? MixedBit : 0) | (r.component->isKinematic() ? 0 : DynamicBit) |
-         (r.shapes.empty() ? NoShapeBit : 0);
+         (r.shapes.empty() ? NoShapeBit : 0) | MovesBit;
 }
 
 namespace {
@@ -52,18 +53,73 @@ std::uint32_t TouchedBy(std::uint32_t layers) {
 bool Touch(const ColliderRecord* a, const ColliderRecord* b) {
   return a && b && (Physics::LayerCollisionMask(a->layer) & (1u << (b->layer & LayerBits)));
 }
+
+/// The body a Bullet object belongs to; null for a static collider's.
+const BodyRecord* BodyOf(const btBroadphaseProxy* proxy) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object->getUserIndex2() & ObjectIsCompound) return static_cast<const BodyRecord*>(object->getUserPointer());
+  auto* collider = static_cast<const ColliderRecord*>(object->getUserPointer());
+  return collider ? collider->body : nullptr;
+}
+
+/// Where the collision pass hands the touching pairs with a trigger; set only during it.
+TriggerPairs* collecting = nullptr;
+
+/// Calls f with each collider of a Bullet object and its volume's frame in the world: a body's
+/// shapes at its frame times theirs on it, a trigger or static collider at its object's frame.
+template <class F>
+void ForEachCollider(const btCollisionObject& object, F&& f) {
+  const btTransform& at = object.getWorldTransform();
+  if (object.getUserIndex2() & ObjectIsCompound) {
+    for (ColliderRecord* shape : static_cast<const BodyRecord*>(object.getUserPointer())->shapes) f(*shape, at * shape->follow);
+    return;
+  }
+  auto* collider = static_cast<ColliderRecord*>(object.getUserPointer());
+  if (!collider) return;
+  if (collider->role == ColliderRecord::Role::BodyShape)
+    f(*collider, at * collider->follow);
+  else
+    f(*collider, at);
+}
+
+/// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test of
+/// each two colliders whose layers touch, with no collision algorithm and no manifold.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!collecting) return;
+  ForEachCollider(a, [&](ColliderRecord& ca, const btTransform& atA) {
+    const Primitive shapeA = PrimitiveOf(*ca.shape, atA);
+    ForEachCollider(b, [&](ColliderRecord& cb, const btTransform& atB) {
+      if (Touch(&ca, &cb) && Touching(shapeA, PrimitiveOf(*cb.shape, atB))) collecting->Touch(&ca, &cb);
+    });
+  });
+}
 }  // namespace
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
-  if ((either & NoShapeBit) || !(either & DynamicBit)) return false;
+  if (either & NoShapeBit) return false;
+  if (either & TriggerBit) {
+    // Two static colliders never pair, nor two colliders of one body.
+    if (!(either & MovesBit)) return false;
+    if (const BodyRecord* body = BodyOf(proxy0); body && body == BodyOf(proxy1)) return false;
+  } else if (!(either & DynamicBit)) {
+    return false;
+  }
   if (either & MixedBit) return TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1);
   return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
 }
 
 void LayeredWorld::performDiscreteCollisionDetection() {
+  collecting = triggers;
   btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+  collecting = nullptr;
   if (!mixedBodies) return;
   // A point's indices are the compound children of the manifold's two objects (-1 for an object
   // of one collider), so each point knows its two colliders.
@@ -111,6 +167,8 @@ PhysicsWorld::Impl::Impl() {
   // every step.
   broadphase.setVelocityPrediction(1.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(NearCallback);
+  world.triggers = &triggers;
 }
 
 PhysicsWorld::Impl::~Impl() { Clear(); }
@@ -175,6 +233,7 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
     r = &bodyPool.emplace_back();
     r->shapes.reserve(RecordListReserve);
     r->followers.reserve(RecordListReserve);
+    r->constraints.reserve(RecordListReserve);
   }
   r->component = &component;
   r->serial = nextSerial++;
@@ -190,6 +249,7 @@ void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
   r.compound.reset();
   r.shapes.clear();
   r.followers.clear();
+  r.constraints.clear();
   r.inWorld = false;
   r.mixed = r.carriesChildren = false;
   freeBodies.push_back(&r);
@@ -234,12 +294,25 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& r) {
   world.mixedBodies -= r.mixed;
 }
 
+void PhysicsWorld::Impl::List(BodyRecord& r, bool listed) {
+  if (listed == (r.listIndex >= 0)) return;
+  if (listed) {
+    r.listIndex = static_cast<int>(bodies.size());
+    bodies.push_back(&r);
+  } else {
+    SwapRemove(bodies, r);
+  }
+  orderDirty = true;
+}
+
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   using Role = ColliderRecord::Role;
   if (r.role == Role::Static) {
     RemoveStatic(r);
   } else if (r.role == Role::Follower) {
     std::erase(r.body->followers, &r);
+    world.removeCollisionObject(r.object.get());
+    r.object.reset();
   } else if (r.role == Role::BodyShape) {
     std::erase(r.body->shapes, &r);
     QueueBody(*r.body);
@@ -282,26 +355,32 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     QueueBody(*body);
     return;
   }
+  r.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *r.object;
+  o.setCollisionShape(r.shape.get());
+  o.setUserPointer(&r);
+  o.setUserIndex2(0);
+  o.setUserIndex3(static_cast<int>(r.serial));
+  o.setFriction(c.friction());
+  int trigger = r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   if (body) {
-    // A trigger carried by a body: no Bullet object, the trigger pass places it.
+    // A trigger carried by a body: placed with the body before each step, so kept awake for
+    // Bullet to read its bounds.
     r.role = Role::Follower;
     body->followers.push_back(&r);
+    // A body kept out of Bullet's world for having nothing to touch goes in with its trigger.
+    if (body->body && !body->inWorld) QueueBody(*body);
+    o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | trigger);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
+    world.addCollisionObject(&o, Group(r), -1);
     return;
   }
   r.role = Role::Static;
   r.synced = self;
-  if (!r.trigger) {
-    r.object = std::make_unique<btCollisionObject>();
-    btCollisionObject& o = *r.object;
-    o.setCollisionShape(r.shape.get());
-    o.setUserPointer(&r);
-    o.setUserIndex2(0);
-    o.setUserIndex3(static_cast<int>(r.serial));
-    o.setFriction(c.friction());
-    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    o.forceActivationState(ISLAND_SLEEPING);
-    o.setWorldTransform(Frame(self) * r.frame);
-  }
+  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | trigger);
+  o.forceActivationState(ISLAND_SLEEPING);
+  o.setWorldTransform(Frame(self) * r.frame);
   AddStatic(r);
 }
 
@@ -385,22 +464,52 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   r.frozen = rb.freezeRotation();
   r.dirty = false;
   ++r.build;
-  AddToWorld(r);
+  jointsDirty = true;
+  bool touches = dynamic || !r.shapes.empty() || !r.followers.empty();
+  if (touches) AddToWorld(r);
+  List(r, touches);
 }
 
 void PhysicsWorld::Impl::DropConstraint(JointRecord& r) {
   if (!r.constraint) return;
   world.removeConstraint(r.constraint.get());
   r.constraint.reset();
+  std::erase(r.bodyA->constraints, &r);
+  std::erase(r.bodyB->constraints, &r);
   r.bodyA = r.bodyB = nullptr;
 }
 
+void PhysicsWorld::Impl::Anchor(BodyRecord& r) {
+  r.synced = WorldPose(r.holder->transform);
+  btTransform frame = Frame(r.synced) * r.offset;
+  r.body->setWorldTransform(frame);
+  r.body->setInterpolationWorldTransform(frame);
+  AddToWorld(r);
+  List(r, true);
+}
+
+BodyRecord* PhysicsWorld::Impl::Joined(const Joint& c, BodyRecord** other) {
+  BodyRecord* a = c.ownBody ? c.ownBody->record : nullptr;
+  BodyRecord* b = c.connectedBody ? c.connectedBody->record : nullptr;
+  if (!a || !b || a == b || !a->body || !b->body) return nullptr;
+  if (other) *other = b;
+  return a;
+}
+
 void PhysicsWorld::Impl::UpdateJoints() {
+  if (!jointsDirty) return;
+  jointsDirty = false;
   for (JointRecord* j : joints) {
     Joint& c = *j->component;
-    BodyRecord* a = c.ownBody ? c.ownBody->record : nullptr;
-    BodyRecord* b = c.connectedBody ? c.connectedBody->record : nullptr;
-    if (!a || !b || a == b || !a->inWorld || !b->inWorld) {
+    BodyRecord* b = nullptr;
+    BodyRecord* a = Joined(c, &b);
+    if (!a) {
+      DropConstraint(*j);
+      continue;
+    }
+    if (!c.restTaken) c.TakeRestPose();
+    // Neither body is moved by the simulation: there is nothing to hold.
+    if (!a->wasDynamic && !b->wasDynamic) {
       DropConstraint(*j);
       continue;
     }
@@ -408,7 +517,8 @@ void PhysicsWorld::Impl::UpdateJoints() {
         j->buildA == a->build && j->buildB == b->build)
       continue;
     DropConstraint(*j);
-    if (!c.restTaken) c.TakeRestPose();
+    if (!a->inWorld) Anchor(*a);
+    if (!b->inWorld) Anchor(*b);
     // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
     btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
     btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
@@ -419,6 +529,8 @@ void PhysicsWorld::Impl::UpdateJoints() {
     j->constraint = std::move(cone);
     j->bodyA = a;
     j->bodyB = b;
+    a->constraints.push_back(j);
+    b->constraints.push_back(j);
     j->serialA = a->serial;
     j->serialB = b->serial;
     j->buildA = a->build;

@@ -10,13 +10,13 @@
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TriggerPass.h"
-#include "platform/physics/TriggerTracker.h"
+#include "platform/physics/TriggerPairs.h"
 
 namespace engine {
 
-/// Which broadphase pairs exist: the layer matrix, and only pairs with something dynamic. It
-/// replaces Bullet's group and mask test.
+/// Which broadphase pairs exist: the layer matrix; solid pairs only with something dynamic, pairs
+/// with a trigger only with something that moves and never within one body. It replaces Bullet's
+/// group and mask test.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
@@ -24,11 +24,13 @@ struct LayerFilter : btOverlapFilterCallback {
 /// Bullet's world, with the contact points between colliders whose layers do not touch taken out
 /// before the solver sees them. Only a body with solid colliders on several layers (a compound of
 /// MixedBit) makes such points: every other pair is kept or dropped whole by the LayerFilter.
+/// During the collision pass, the pairs with a trigger go to triggers.
 struct LayeredWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void performDiscreteCollisionDetection() override;
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
+  TriggerPairs* triggers = nullptr;
 };
 
 /// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
@@ -40,18 +42,27 @@ int Group(const ColliderRecord& record);
 /// The broadphase filter group of a body.
 int Group(const BodyRecord& record);
 
+/// Bullet's up-front pools of contact manifolds and pair algorithms, sized to the game: a stage's
+/// crowd keeps a few hundred of each alive, where Bullet's default of 4,096 holds several
+/// megabytes nobody uses. Beyond a pool Bullet takes from the heap, so a larger fight still runs.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LayeredWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
-  TriggerPass triggerPass;
-  TriggerTracker triggers;
+  TriggerPairs triggers;
 
   RecordPool<ColliderRecord> colliderPool;
   RecordPool<BodyRecord> bodyPool;
@@ -61,7 +72,7 @@ struct PhysicsWorld::Impl {
   std::vector<JointRecord*> freeJoints;
   /// Colliders without a body; the solid ones have a Bullet object.
   std::vector<ColliderRecord*> statics;
-  /// Live bodies; parents before children once sorted.
+  /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
   std::vector<JointRecord*> joints;
   std::vector<ColliderRecord*> pendingColliders;
@@ -79,6 +90,8 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextSerial = 1;
   std::uint32_t changedLayers = 0;
   bool orderDirty = false;
+  /// A body was rebuilt or removed, or a joint added, since the joints were last looked at.
+  bool jointsDirty = false;
 
   /// The shared shape equal to built (which it then deletes), or built itself, now shared.
   std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
@@ -97,11 +110,18 @@ struct PhysicsWorld::Impl {
   /// Remakes a body's Bullet shape, mass and flags from its component and colliders.
   void Rebuild(BodyRecord& record);
   void DropConstraint(JointRecord& record);
+  /// Puts a body kept out of Bullet's world into it, where its object stands now.
+  void Anchor(BodyRecord& record);
+  /// The joint's own body when the joint joins two live bodies (each with its Bullet body), and
+  /// the connected one through other.
+  static BodyRecord* Joined(const Joint& joint, BodyRecord** other = nullptr);
   void UpdateJoints();
   void AddStatic(ColliderRecord& record);
   void RemoveStatic(ColliderRecord& record);
   void AddToWorld(BodyRecord& record);
   void RemoveFromWorld(BodyRecord& record);
+  /// Puts the body on the list of bodies the step reads and writes, or takes it off.
+  void List(BodyRecord& record, bool listed);
   /// Re-adds a Bullet object with its object's current layer: its cached pairs and manifolds go,
   /// and it is paired anew through the layer filter.
   void Relayer(BodyRecord& record);
@@ -117,7 +137,7 @@ struct PhysicsWorld::Impl {
   /// Step stages, in order.
   void ProcessPending();
   void RefreshLayers();
-  /// Also hands every collider's volume, as placed for the simulation, to the trigger pass.
+  /// Also places the triggers carried by bodies where the simulation starts from.
   void ReadPoses(float fixedDeltaTime);
   void WriteBack();
   /// Everything out of Bullet and every record freed, without calls.

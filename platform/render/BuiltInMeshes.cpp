@@ -10,8 +10,13 @@ namespace engine {
 
 namespace {
 
-constexpr int Segments = 24;
-constexpr int Rings = 16;
+// Divisions of the round shapes around their axis and from pole to pole: the full detail, and
+// the stand-in for where a shape is small on screen (see DrawList).
+struct Detail {
+  int segments, rings;
+};
+constexpr Detail FullDetail{24, 16};
+constexpr Detail LowDetail{12, 8};
 
 // One point of a profile revolved about the y axis: distance from the axis, height, and the
 // normal's horizontal and vertical parts.
@@ -21,6 +26,8 @@ struct ProfilePoint {
 
 class Builder {
  public:
+  explicit Builder(Detail detail) : segments(detail.segments), rings(detail.rings) {}
+
   std::uint32_t Vertex(glm::vec3 position, glm::vec3 normal) {
     positions.push_back(position);
     normals.push_back(glm::normalize(normal));
@@ -50,14 +57,14 @@ class Builder {
   void Revolve(const std::vector<ProfilePoint>& profile) {
     std::uint32_t first = static_cast<std::uint32_t>(positions.size());
     for (const ProfilePoint& p : profile)
-      for (int s = 0; s <= Segments; ++s) {
-        float angle = glm::two_pi<float>() * static_cast<float>(s) / Segments;
+      for (int s = 0; s <= segments; ++s) {
+        float angle = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
         float c = std::cos(angle), n = std::sin(angle);
         Vertex({p.radius * c, p.y, p.radius * n}, {p.normalOut * c, p.normalUp, p.normalOut * n});
       }
-    const std::uint32_t ring = Segments + 1;
+    const std::uint32_t around = static_cast<std::uint32_t>(segments), ring = around + 1;
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r)
-      for (std::uint32_t s = 0; s < Segments; ++s) {
+      for (std::uint32_t s = 0; s < around; ++s) {
         std::uint32_t a = first + r * ring + s;
         Quad(a, a + 1, a + ring + 1, a + ring);
       }
@@ -67,13 +74,14 @@ class Builder {
   void Disc(float y, float facing) {
     std::uint32_t centre = Vertex({0, y, 0}, {0, facing, 0});
     std::uint32_t first = static_cast<std::uint32_t>(positions.size());
-    for (int s = 0; s <= Segments; ++s) {
-      float angle = glm::two_pi<float>() * static_cast<float>(s) / Segments;
+    for (int s = 0; s <= segments; ++s) {
+      float angle = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
       Vertex({0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, {0, facing, 0});
     }
-    for (std::uint32_t s = 0; s < Segments; ++s) Triangle(centre, first + s, first + s + 1);
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) Triangle(centre, first + s, first + s + 1);
   }
 
+  const int segments, rings;
   std::vector<glm::vec3> positions, normals;
   std::vector<std::uint32_t> indices;
 };
@@ -98,14 +106,14 @@ void Cube(Builder& b) {
 
 void Sphere(Builder& b) {
   std::vector<ProfilePoint> profile;
-  AddLatitudes(profile, -glm::half_pi<float>(), glm::half_pi<float>(), Rings, 0);
+  AddLatitudes(profile, -glm::half_pi<float>(), glm::half_pi<float>(), b.rings, 0);
   b.Revolve(profile);
 }
 
 void Capsule(Builder& b) {
   std::vector<ProfilePoint> profile;
-  AddLatitudes(profile, -glm::half_pi<float>(), 0, Rings / 2, -0.5f);
-  AddLatitudes(profile, 0, glm::half_pi<float>(), Rings / 2, 0.5f);
+  AddLatitudes(profile, -glm::half_pi<float>(), 0, b.rings / 2, -0.5f);
+  AddLatitudes(profile, 0, glm::half_pi<float>(), b.rings / 2, 0.5f);
   b.Revolve(profile);
 }
 
@@ -128,18 +136,27 @@ void Plane(Builder& b) { b.Face({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); }
 struct Shape {
   const char* name;
   void (*build)(Builder&);
+  /// Round shapes have a low-detail stand-in.
+  bool round;
 };
-constexpr Shape Shapes[] = {{"cube", Cube}, {"sphere", Sphere}, {"capsule", Capsule}, {"cylinder", Cylinder},
-                            {"cone", Cone}, {"quad", Quad},     {"plane", Plane}};
+constexpr Shape Shapes[] = {{"cube", Cube, false},        {"sphere", Sphere, true}, {"capsule", Capsule, true},
+                            {"cylinder", Cylinder, true}, {"cone", Cone, true},     {"quad", Quad, false},
+                            {"plane", Plane, false}};
+
+std::unique_ptr<Mesh> Make(const Shape& shape, Detail detail) {
+  Builder b(detail);
+  shape.build(b);
+  return std::make_unique<Mesh>(shape.name, std::move(b.positions), std::move(b.normals), std::move(b.indices));
+}
 
 }  // namespace
 
 std::unique_ptr<Mesh> MakeBuiltInMesh(std::string_view name) {
   for (const Shape& shape : Shapes) {
     if (name != shape.name) continue;
-    Builder b;
-    shape.build(b);
-    return std::make_unique<Mesh>(shape.name, std::move(b.positions), std::move(b.normals), std::move(b.indices));
+    std::unique_ptr<Mesh> mesh = Make(shape, FullDetail);
+    if (shape.round) mesh->SetLowDetail(Make(shape, LowDetail));
+    return mesh;
   }
   return nullptr;
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,8 +21,30 @@ constexpr float ShadowFadeHeight = 4;
 constexpr float ShadowOpacity = 0.55f;
 // A blob a little wider than the footprint reads as contact, not as a hole.
 constexpr float ShadowSpread = 1.6f;
+// Below this radius on screen (pixels) a round shape's low-detail stand-in shows no facets: its
+// twelve sides stray from the circle by 3.4 % of the radius, under a pixel.
+constexpr float LowDetailPixels = 24;
 
 }  // namespace
+
+DrawList::DetailView DrawList::DetailView::Of(const Camera* camera) {
+  if (!camera) return {};
+  const float halfHeight = 0.5f * static_cast<float>(Screen::height());
+  const float pixelsPerUnit = halfHeight / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  return {camera->transform().position(), camera->transform().forward(), pixelsPerUnit, true};
+}
+
+bool DrawList::DetailView::Small(const glm::mat4& world) const {
+  if (!seen) return false;
+  const float depth = glm::dot(glm::vec3(world[3]) - eye, forward);
+  if (depth <= 0) return true;
+  // The round shapes turn about their y axis with a radius of half their x and z scale; compared
+  // squared, radius * pixelsPerUnit / depth < LowDetailPixels.
+  const float squaredScale =
+      std::max(glm::dot(glm::vec3(world[0]), glm::vec3(world[0])), glm::dot(glm::vec3(world[2]), glm::vec3(world[2])));
+  const float limit = LowDetailPixels * depth / pixelsPerUnit;
+  return 0.25f * squaredScale < limit * limit;
+}
 
 // Ground first (the floor is under everything), then opaque surfaces, then blended ones.
 int DrawList::DrawRank(const Material& material) {
@@ -43,14 +67,14 @@ void DrawList::Build(bool withGeometry) {
   BuildParticles(withGeometry);
 }
 
-std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Material* material) {
-  auto matches = [&](const Pair& p) { return p.mesh == renderer.mesh && p.material == material; };
+std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material) {
+  auto matches = [&](const Pair& p) { return p.mesh == mesh && p.material == material; };
   if (renderer.batchHint >= 0 && static_cast<size_t>(renderer.batchHint) < pairs.size() &&
       matches(pairs[static_cast<size_t>(renderer.batchHint)]))
     return static_cast<std::uint32_t>(renderer.batchHint);
   auto it = std::find_if(pairs.begin(), pairs.end(), matches);
   if (it == pairs.end()) {
-    pairs.push_back({renderer.mesh, material, 0, 0});
+    pairs.push_back({mesh, material, 0, 0});
     it = pairs.end() - 1;
   }
   renderer.batchHint = static_cast<int>(it - pairs.begin());
@@ -67,8 +91,9 @@ void DrawList::BuildMeshes(bool withGeometry) {
       pairOfRenderer[i] = UINT32_MAX;
       continue;
     }
+    const Mesh* mesh = withGeometry && r.lowDetail && r.mesh->lowDetail() ? r.mesh->lowDetail() : r.mesh;
     const Material* material = r.material ? r.material : &DefaultMaterial();
-    std::uint32_t pair = PairOf(r, material);
+    std::uint32_t pair = PairOf(r, mesh, material);
     pairOfRenderer[i] = pair;
     ++pairs[pair].count;
   }
@@ -96,13 +121,18 @@ void DrawList::BuildMeshes(bool withGeometry) {
   chainTransforms.clear();
   chainMatrices.clear();
   shadowList.clear();
+  const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
     std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
-    ordered[slot] = live[i];
+    MeshRenderer& r = *live[i];
+    ordered[slot] = &r;
     if (!withGeometry) continue;
-    matrixList[slot] = WorldMatrix(live[i]->transform());
-    if (live[i]->castsShadow) AddShadow(*live[i], matrixList[slot]);
+    const glm::mat4& world = matrixList[slot] = WorldMatrix(r.transform());
+    // Where the renderer stands now picks its detail for the next frame, whose batches are
+    // counted before any matrix is known.
+    if (r.mesh->lowDetail()) r.lowDetail = view.Small(world);
+    if (r.castsShadow) AddShadow(r, world);
   }
 
   // Drop unused pairs last, once nothing indexes them this frame.

@@ -9,7 +9,10 @@
 // building the list allocates nothing.
 //
 // Headless runs build the batches only (which renderer is drawn in which batch); presented runs
-// also compute world matrices, blob shadows and particle instances.
+// also compute world matrices, blob shadows and particle instances, and draw a round built-in
+// shape with its low-detail stand-in where its radius on screen was under 24 pixels in the frame
+// before (such a renderer's batch names the stand-in mesh): a frame's batches are counted before
+// its matrices are made, and one frame of lag never shows.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -17,6 +20,7 @@
 
 namespace engine {
 
+class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -86,9 +90,20 @@ class DrawList {
     std::uint32_t count, cursor;
   };
 
+  /// What decides a renderer's detail: the main camera's eye and view direction, and how many
+  /// screen pixels one world unit covers at distance 1. Without a camera everything is detailed.
+  struct DetailView {
+    glm::vec3 eye{0}, forward{0, 0, 1};
+    float pixelsPerUnit = 0;
+    bool seen = false;
+    static DetailView Of(const Camera* camera);
+    /// A round shape placed by world is small enough on screen for its low-detail stand-in.
+    bool Small(const glm::mat4& world) const;
+  };
+
   void BuildMeshes(bool withGeometry);
   void BuildParticles(bool withGeometry);
-  std::uint32_t PairOf(MeshRenderer& renderer, const Material* material);
+  std::uint32_t PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material);
   void AddShadow(const MeshRenderer& renderer, const glm::mat4& world);
   /// The world matrix of a renderer's transform, multiplied down from the root. Renderers are
   /// placed in the live list's order, where the parts of one model follow each other, so the

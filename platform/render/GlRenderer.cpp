@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -84,7 +85,7 @@ GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFil
 
   glGenTextures(1, &atlasTexture);
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UIAtlas::Size, UIAtlas::Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UIAtlas::Width, UIAtlas::Height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -155,10 +156,10 @@ void GlRenderer::UploadAtlas() {
   UIAtlas::Dirty d = atlas.TakeDirty();
   if (d.empty()) return;
   glBindTexture(GL_TEXTURE_2D, atlasTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Whole rows: one contiguous run of the image.
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y0, UIAtlas::Size, d.y1 - d.y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  atlas.pixels().data() + static_cast<size_t>(d.y0) * UIAtlas::Size * 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y0, UIAtlas::Width, d.y1 - d.y0, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.pixels().data() + static_cast<size_t>(d.y0) * UIAtlas::Width);
   GlCheck("uploading the UI atlas");
 }
 
@@ -172,7 +173,9 @@ void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   GlCheck("clearing the frame");
 
+  const auto uiStart = std::chrono::steady_clock::now();
   uiGeometry.Build(ui, atlas);
+  frameStats.engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
   UploadAtlas();
   if (camera) {
     viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
@@ -208,6 +211,7 @@ void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int 
   // One upload for both layers: world quads first, then screen quads.
   const size_t quads = (vertices.size() + overlay.size()) / 4;
   frameStats.uiQuads = static_cast<int>(quads);
+  frameStats.triangles += 2 * static_cast<long long>(quads);
   if (quads) {
     if (quads > uiIndexQuads) {
       uiIndexQuads = std::max(quads, uiIndexQuads * 2);
@@ -276,6 +280,7 @@ void GlRenderer::DrawMeshes(const DrawList& list, int fromRank, int toRank) {
     ++frameStats.drawCalls;
     ++frameStats.meshBatches;
     frameStats.instances += static_cast<int>(batch.instanceCount);
+    frameStats.triangles += static_cast<long long>(gpu.indexCount / 3) * batch.instanceCount;
   }
   glDepthMask(GL_TRUE);
 }
@@ -296,6 +301,7 @@ void GlRenderer::DrawShadows(const DrawList& list) {
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadows.size()));
   GlCheck("drawing blob shadows");
   ++frameStats.drawCalls;
+  frameStats.triangles += 2 * static_cast<long long>(shadows.size());
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -327,6 +333,7 @@ void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 
     GlCheck("drawing particles");
     ++frameStats.drawCalls;
     frameStats.particles += static_cast<int>(batch.particleCount);
+    frameStats.triangles += 2 * static_cast<long long>(batch.particleCount);
   }
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);

@@ -24,13 +24,21 @@ class DrawList;
 class Mesh;
 struct RenderBatch;
 
-/// What the last frame cost the GPU interface.
+/// What the last frame cost: the GPU interface's figures, and where its time went.
 struct FrameStats {
   int drawCalls = 0;
   int meshBatches = 0;
   int instances = 0;
   int particles = 0;
   int uiQuads = 0;
+  /// Triangles handed to the GPU: meshes, shadow and particle quads, UI quads.
+  long long triangles = 0;
+  /// The engine's own work on the CPU: the draw list with matrices, the UI's draw items and
+  /// their geometry (milliseconds).
+  double engineMs = 0;
+  /// Handing the frame to GL and showing it; with a software rasteriser this is mostly its
+  /// rasterising (milliseconds).
+  double glMs = 0;
 };
 
 class GlRenderer {
@@ -44,6 +52,7 @@ class GlRenderer {
 
   /// Draws one frame of width x height pixels from the scene's draw list and the UI's.
   void Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height);
+  /// The last frame's figures; engineMs holds the UI geometry's time, glMs is left to the caller.
   const FrameStats& stats() const { return frameStats; }
   /// The finished frame as width * height RGBA8 pixels, bottom row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& out);

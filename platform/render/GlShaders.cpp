@@ -133,7 +133,8 @@ in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  fragColor = vColor * texture(uAtlas, vUv);
+  // The atlas holds coverage only; colour comes with the vertices.
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
 

@@ -32,6 +32,11 @@ class Mesh {
   const std::string& name() const { return meshName; }
   glm::vec3 boundsMin() const { return lower; }
   glm::vec3 boundsMax() const { return upper; }
+  /// The same shape with fewer triangles, drawn where it is small on screen; nullptr when there
+  /// is none (the round built-in shapes have one).
+  const Mesh* lowDetail() const { return coarser.get(); }
+  /// Gives the mesh its low-detail stand-in, which it owns.
+  void SetLowDetail(std::unique_ptr<Mesh> mesh) { coarser = std::move(mesh); }
 
   /// "Meshes/<built-in name>" gives the built-in shape; any other path is a mesh file
   /// {"type": "Mesh", "positions": [[x,y,z]...], "normals": [[x,y,z]...], "indices": [i...]}.
@@ -48,6 +53,7 @@ class Mesh {
  private:
   std::string meshName;
   glm::vec3 lower{0}, upper{0};
+  std::unique_ptr<Mesh> coarser;
 };
 
 }  // namespace engine

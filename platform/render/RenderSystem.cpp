@@ -1,5 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -13,8 +14,16 @@
 namespace engine {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
 std::string windowTitle = "Game";
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+}  // namespace
 
 void RenderSystem::SetWindowTitle(std::string title) { windowTitle = std::move(title); }
 
@@ -22,6 +31,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : headless(options.head
   if (headless) return;
   presentedWindow = std::make_unique<Window>(windowTitle);
   renderer = std::make_unique<GlRenderer>(presentedWindow->gles());
+  stats = std::make_unique<FrameStats>();
 }
 
 RenderSystem::~RenderSystem() {
@@ -32,7 +42,7 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Current() { return Engine::Exists() ? Engine::Current().GetSystem<RenderSystem>() : nullptr; }
 
-const FrameStats* RenderSystem::frameStats() const { return renderer ? &renderer->stats() : nullptr; }
+const FrameStats* RenderSystem::frameStats() const { return stats.get(); }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
   screenshotFile = std::move(file);
@@ -42,15 +52,19 @@ void RenderSystem::RequestScreenshot(std::filesystem::path file) {
 void RenderSystem::Render() {
   const float dt = Time::deltaTime();
   for (ParticleEffect* effect : ParticleEffect::Live()) effect->Simulate(dt);
+  const Clock::time_point start = Clock::now();
   list.Build(!headless);
+  buildMs = Milliseconds(start, Clock::now());
   if (!headless) Present();
 }
 
 void RenderSystem::Present() {
   static const std::vector<UIDrawItem> noUI;
+  const Clock::time_point start = Clock::now();
   UISystem* ui = UISystem::Current();
   const std::vector<UIDrawItem>& items = ui ? ui->CollectDrawList() : noUI;
   const int width = presentedWindow->drawableWidth(), height = presentedWindow->drawableHeight();
+  const Clock::time_point drawStart = Clock::now();
   renderer->Draw(list, items, width, height);
   if (!screenshotFile.empty()) {
     std::vector<std::uint8_t> pixels;
@@ -60,6 +74,10 @@ void RenderSystem::Present() {
     screenshotFile.clear();
   }
   presentedWindow->Swap();
+  *stats = renderer->stats();
+  const double drawMs = Milliseconds(drawStart, Clock::now());
+  stats->glMs = drawMs - stats->engineMs;
+  stats->engineMs += buildMs + Milliseconds(start, drawStart);
 }
 
 }  // namespace engine

@@ -30,7 +30,8 @@ class RenderSystem : public EngineSystem {
   const DrawList& drawList() const { return list; }
   /// The window of a presented run; nullptr headless.
   Window* window() const { return presentedWindow.get(); }
-  /// GPU figures of the last presented frame; nullptr headless.
+  /// Figures of the last presented frame (draw calls, triangles, where the time went); nullptr
+  /// headless.
   const FrameStats* frameStats() const;
   /// Writes the next presented frame to a PNG file; the result shows in screenshotWritten().
   void RequestScreenshot(std::filesystem::path file);
@@ -48,6 +49,8 @@ class RenderSystem : public EngineSystem {
   DrawList list;
   std::unique_ptr<Window> presentedWindow;
   std::unique_ptr<GlRenderer> renderer;
+  std::unique_ptr<FrameStats> stats;
+  double buildMs = 0;
   std::filesystem::path screenshotFile;
   bool screenshotDone = false;
 };

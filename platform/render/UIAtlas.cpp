@@ -37,28 +37,21 @@ std::filesystem::path UIAtlas::DefaultFontFile() {
   return folder / "DejaVuSans.ttf";
 }
 
-UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : rgba(static_cast<size_t>(Size) * Size * 4, 0) {
+UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : coverage(static_cast<size_t>(Width) * Height, 0) {
   std::vector<unsigned char> font = ReadFile(fontFile);
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0)))
     throw std::runtime_error("not a TrueType font: " + fontFile.string());
 
-  std::vector<unsigned char> alpha(static_cast<size_t>(Size) * FontRows, 0);
+  // The glyphs are baked straight into the image's first rows.
   stbtt_pack_context pack;
   std::vector<stbtt_packedchar> packed(CharCount);
-  if (!stbtt_PackBegin(&pack, alpha.data(), Size, FontRows, 0, Padding, nullptr))
+  if (!stbtt_PackBegin(&pack, coverage.data(), Width, FontRows, 0, Padding, nullptr))
     throw std::runtime_error("cannot bake the font " + fontFile.string());
   stbtt_PackSetOversampling(&pack, Oversample, Oversample);
   int ok = stbtt_PackFontRange(&pack, font.data(), 0, BakeHeight, FirstChar, CharCount, packed.data());
   stbtt_PackEnd(&pack);
   if (!ok) throw std::runtime_error("the font does not fit the UI atlas: " + fontFile.string());
-
-  for (int y = 0; y < FontRows; ++y)
-    for (int x = 0; x < Size; ++x) {
-      std::uint8_t* p = &rgba[(static_cast<size_t>(y) * Size + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = alpha[static_cast<size_t>(y) * Size + x];
-    }
 
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
@@ -68,7 +61,7 @@ UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : rgba(static_cast<size_
   for (int i = 0; i < CharCount; ++i) {
     float penX = 0, penY = 0;
     stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), Size, Size, i, &penX, &penY, &q, 0);
+    stbtt_GetPackedQuad(packed.data(), Width, Height, i, &penX, &penY, &q, 0);
     Glyph& g = glyphs[static_cast<size_t>(i)];
     // stb's quad has y down from the baseline and t growing downwards with it.
     g.lowerLeft = glm::vec2(q.x0, -q.y1) / BakeHeight;
@@ -80,13 +73,12 @@ UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : rgba(static_cast<size_
 
   // The white block sits at the start of the sprite area.
   const int wy = FontRows;
-  for (int y = wy; y < wy + WhiteSize; ++y)
-    for (int x = 0; x < WhiteSize; ++x) std::fill_n(&rgba[(static_cast<size_t>(y) * Size + x) * 4], 4, std::uint8_t{255});
-  white = glm::vec2(WhiteSize * 0.5f, wy + WhiteSize * 0.5f) / static_cast<float>(Size);
+  for (int y = wy; y < wy + WhiteSize; ++y) std::fill_n(&coverage[static_cast<size_t>(y) * Width], WhiteSize, std::uint8_t{255});
+  white = glm::vec2(WhiteSize * 0.5f, wy + WhiteSize * 0.5f) / glm::vec2(Width, Height);
   shelfX = WhiteSize + Padding;
   shelfY = FontRows;
   shelfHeight = WhiteSize;
-  dirty = {0, 0, Size, FontRows + WhiteSize};
+  dirty = {0, 0, Width, FontRows + WhiteSize};
 }
 
 const UIAtlas::Glyph& UIAtlas::GlyphOf(unsigned char c) const {
@@ -99,29 +91,31 @@ const UIAtlas::Region* UIAtlas::RegionOf(const Sprite& sprite) {
   for (const Region& r : regions)
     if (r.sprite == &sprite) return &r;
   const int w = sprite.width(), h = sprite.height();
-  if (w <= 0 || h <= 0 || w + Padding > Size) return nullptr;
-  if (shelfX + w + Padding > Size) {
+  if (w <= 0 || h <= 0 || w + Padding > Width) return nullptr;
+  if (shelfX + w + Padding > Width) {
     shelfY += shelfHeight + Padding;
     shelfX = 0;
     shelfHeight = 0;
   }
-  if (shelfY + h + Padding > Size) return nullptr;
+  if (shelfY + h + Padding > Height) return nullptr;
   const int x = shelfX, y = shelfY;
   Blit(sprite, x, y);
   shelfX += w + Padding;
   shelfHeight = std::max(shelfHeight, h);
   // Half a texel in from the edge so that linear filtering never reads the neighbour.
-  const float s = static_cast<float>(Size);
-  regions.push_back({&sprite, glm::vec2(x + 0.5f, y + 0.5f) / s, glm::vec2(x + w - 0.5f, y + h - 0.5f) / s});
+  const glm::vec2 size(Width, Height);
+  const auto& pixels = sprite.pixels();
+  regions.push_back({&sprite, glm::vec2(x + 0.5f, y + 0.5f) / size, glm::vec2(x + w - 0.5f, y + h - 0.5f) / size,
+                     glm::vec3(pixels[0], pixels[1], pixels[2]) / 255.0f});
   return &regions.back();
 }
 
 void UIAtlas::Blit(const Sprite& sprite, int x, int y) {
   const int w = sprite.width(), h = sprite.height();
-  const auto& src = sprite.pixels();
   for (int row = 0; row < h; ++row)
-    std::copy_n(&src[static_cast<size_t>(row) * w * 4], static_cast<size_t>(w) * 4,
-                &rgba[(static_cast<size_t>(y + row) * Size + x) * 4]);
+    for (int column = 0; column < w; ++column)
+      coverage[static_cast<size_t>(y + row) * Width + static_cast<size_t>(x + column)] =
+          static_cast<std::uint8_t>(sprite.AlphaAt(column, row));
   if (dirty.empty()) dirty = {x, y, x + w, y + h};
   dirty = {std::min(dirty.x0, x), std::min(dirty.y0, y), std::max(dirty.x1, x + w), std::max(dirty.y1, y + h)};
 }

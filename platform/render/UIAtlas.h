@@ -1,6 +1,8 @@
 #pragma once
-// One RGBA texture image for everything the UI draws: the glyphs of the font baked at start-up,
-// a white texel for plain rectangles, and sprites packed in the first time they are drawn. With
+// One single-channel texture image for everything the UI draws: the glyphs of the font baked at
+// start-up, a white texel block for plain rectangles, and sprites packed in the first time they
+// are drawn. A texel is coverage (alpha) only: glyphs are white, and a sprite's pixels all have
+// the one colour it was painted with, which its quads carry in their vertex colour instead. With
 // a single texture a whole canvas layer is one draw call.
 //
 // Glyph metrics are in em units: 1 is the font's line height (the height `Text::fontSize`
@@ -16,7 +18,8 @@ class Sprite;
 
 class UIAtlas {
  public:
-  static constexpr int Size = 2048;
+  /// The image's size in texels: the font takes the first 512 rows, sprites the rest.
+  static constexpr int Width = 2048, Height = 1024;
 
   struct Glyph {
     glm::vec2 uvMin{0}, uvMax{0};
@@ -28,6 +31,8 @@ class UIAtlas {
   struct Region {
     const Sprite* sprite = nullptr;
     glm::vec2 uvMin{0}, uvMax{0};
+    /// The sprite's own colour (every pixel of a sprite has the one it was painted with).
+    glm::vec3 color{1};
   };
   /// A rectangle of the image changed since the last upload (pixels).
   struct Dirty {
@@ -48,7 +53,8 @@ class UIAtlas {
   /// The sprite's place in the image, packing it on first use; nullptr when the image is full.
   const Region* RegionOf(const Sprite& sprite);
 
-  const std::vector<std::uint8_t>& pixels() const { return rgba; }
+  /// Width * Height coverage values, row 0 first.
+  const std::vector<std::uint8_t>& pixels() const { return coverage; }
   /// What changed since the last TakeDirty, which clears it.
   Dirty TakeDirty();
 
@@ -58,7 +64,7 @@ class UIAtlas {
  private:
   void Blit(const Sprite& sprite, int x, int y);
 
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> coverage;
   std::vector<Glyph> glyphs;
   std::vector<Region> regions;
   float ascentEm = 0.8f;

@@ -109,6 +109,8 @@ void UIGeometry::EmitImage(const Image& image, const UIRect& rect, const Frame& 
     Quad(frame, rect.min, rect.max(), atlas.whiteUv(), atlas.whiteUv(), color);
     return;
   }
+  // The atlas keeps the sprite's coverage; its own colour goes into the quads.
+  color *= glm::vec4(region->color, 1);
   const glm::vec4 border = image.sprite->border();
   if (border == glm::vec4(0)) {
     Quad(frame, rect.min, rect.max(), region->uvMin, region->uvMax, color);

@@ -4,8 +4,8 @@
 // quad is four vertices (lower-left, upper-left, upper-right, lower-right); the GPU side draws
 // every array with one shared index pattern.
 //
-// Images are a quad (plain, or the sprite's region); a sprite with a border is cut in nine so the
-// border keeps its size (sprite pixels count as element units). Text is laid out line by line
+// Images are a quad (plain, or the sprite's region, tinted with the sprite's own colour); a sprite
+// with a border is cut in nine so the border keeps its size (sprite pixels count as element units). Text is laid out line by line
 // from the atlas's glyph metrics, aligned in its rectangle. An Outline on the graphic's object
 // draws it four more times underneath, shifted diagonally by its distance, in its colour.
 // Particle effects on a screen-space canvas follow every item as plain squares, one per particle,

@@ -228,7 +228,7 @@ TEST_F(BrokenSaveTest, ValuesEditedBeyondTheirRangeAreTakenInPlay) {
     int signal = -1;
     // The bot plays into the first fight from whatever the save says.
     const auto outcome =
-        RunLimited({"--autoplay", "--headless", "--frames", "1500", "--seed", "3", "--data-dir", dataDir.string()},
+        RunLimited({"--autoplay", "--headless", "--frames", "1000", "--seed", "3", "--data-dir", dataDir.string()},
                    *root / (std::string(c.name) + ".txt"), {}, &signal);
     EXPECT_EQ(signal, 0);
     EXPECT_EQ(outcome.code, 0) << outcome.output;

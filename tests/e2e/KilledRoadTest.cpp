@@ -48,6 +48,18 @@ void OpenTheChest(test::TestGame& game, RoadDriver& driver) {
   if (!game.RunUntil([&] { return panel.sceneObject().activeSelf(); }, 5)) KilledRun::Fail("the item panel never showed");
 }
 
+// Plays level 1 from a fresh save to the win of its last stage, whose last pick-ups stay where they
+// fell.
+void WinTheLastStage(test::TestGame& game, RoadDriver& driver) {
+  WinTheFirstStage(game, driver);
+  while (!game::LevelLoader::instance->IsFinalStage()) {
+    driver.ReadyForTheChest();
+    OpenTheChest(game, driver);
+    if (!driver.AwaitNextStage()) KilledRun::Fail("the chest never loaded the next stage");
+    if (!driver.PlayStage(false)) KilledRun::Fail("a stage was not won");
+  }
+}
+
 // Plays the stage on from where the restart left it to its win, and opens its chest.
 void PlayOnToTheChest(test::TestGame& game, RoadDriver& driver) {
   ASSERT_TRUE(driver.PlayStage()) << "the resumed stage was not won; record " << driver.KillRecord();
@@ -55,6 +67,18 @@ void PlayOnToTheChest(test::TestGame& game, RoadDriver& driver) {
   ASSERT_TRUE(driver.EnterChest()) << "the resumed stage's chest did not open";
   EXPECT_EQ(game.prefs().GetInt("Level", 1), 2);
   EXPECT_EQ(game.prefs().GetInt("Stage", 1), 1);
+}
+
+// Walks up to the won stage's chest, leaving what lies on the ground where it fell, and opens the
+// chest; reports the save as it was just before, and holds still, before the reload, until the
+// process is killed.
+[[noreturn]] void OpenTheChestAndHold(test::TestGame& game, RoadDriver& driver, const KilledRun::Report& report) {
+  const glm::vec3 chest = game::Finish::instance->transform().position();
+  driver.WalkTo(chest - glm::vec3(0, 0, 3), 0.5f, 20);
+  const RoadSave before = RoadSave::Read(game.dataDir());
+  OpenTheChest(game, driver);
+  report(before.Line());
+  while (true) pause();
 }
 
 }  // namespace
@@ -68,13 +92,7 @@ TEST_P(KilledRoadTest, KilledInsideTheOpeningChestResumesAtTheNextStage) {
     // The player leaves the fights to the friends, and the brains of the last kills stay where
     // they fell while the player walks up to the chest.
     WinTheFirstStage(game, driver, false);
-    const glm::vec3 chest = game::Finish::instance->transform().position();
-    driver.WalkTo(chest - glm::vec3(0, 0, 3), 0.5f, 20);
-    const RoadSave before = RoadSave::Read(game.dataDir());
-    OpenTheChest(game, driver);
-    report(before.Line());
-    // The process holds still at this frame, before the reload, until it is killed.
-    while (true) pause();
+    OpenTheChestAndHold(game, driver, report);
   });
   ASSERT_EQ(killed.failure, "");
   const RoadSave before = RoadSave::FromLine(killed.report);
@@ -99,6 +117,77 @@ TEST_P(KilledRoadTest, KilledInsideTheOpeningChestResumesAtTheNextStage) {
   EXPECT_FALSE(game::GameManager::Finished);
   saved.ExpectResumedIn(game, driver);
   PlayOnToTheChest(game, driver);
+}
+
+// Killed while the chest of level 1's last stage shows its reward: the opening had saved level 2
+// and deleted what a new level starts without, and the restart begins level 2 afresh with what
+// lay on the ground credited.
+TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
+  const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) {
+    test::TestGame game(Options());
+    RoadDriver driver(game);
+    WinTheLastStage(game, driver);
+    OpenTheChestAndHold(game, driver, report);
+  });
+  ASSERT_EQ(killed.failure, "");
+  const RoadSave before = RoadSave::FromLine(killed.report);
+  const RoadSave saved = RoadSave::Read(folder.path);
+
+  // The opening saved level 2 and deleted the level's keys; the currencies are as they were.
+  EXPECT_EQ(saved.Int("Level", 1), 2);
+  EXPECT_EQ(saved.Int("Stage", 1), 1);
+  for (const char* key : {"Rank", "LevelFirstStart"}) EXPECT_FALSE(saved.Has(key)) << key;
+  EXPECT_FALSE(saved.killRecord.has_value());
+  for (const char* key : {"Brains", "Coins", "DroppedBrains", "DroppedCoins"}) EXPECT_EQ(saved.Int(key), before.Int(key)) << key;
+  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
+    EXPECT_EQ(saved.PropertyValue(property), before.PropertyValue(property)) << property;
+
+  test::TestGame game(Options());
+  game.Load("Scenes/Game");
+  game.Step(5);
+  RoadDriver driver(game);
+  EXPECT_EQ(game::LevelLoader::instance->levelIndex, 2);
+  EXPECT_EQ(game::LevelLoader::instance->stage, 1);
+  EXPECT_FALSE(game::GameManager::Finished);
+  EXPECT_TRUE(driver.GoneZombies().empty());
+  EXPECT_EQ(driver.Carried("Brains"), saved.Int("Brains") + saved.Int("DroppedBrains"));
+  EXPECT_EQ(driver.Carried("Coins"), saved.Int("Coins") + saved.Int("DroppedCoins"));
+  const RoadSave restarted = RoadSave::Read(folder.path);
+  EXPECT_EQ(restarted.Int("DroppedBrains"), 0);
+  EXPECT_EQ(restarted.PropertyValue("Rank") % game::LevelLoader::RankMultiplier, 0) << "the new level's rank holds a payment";
+  EXPECT_GT(restarted.PropertyValue("Rank"), 0) << "the new level's rank was not seeded";
+  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
+    EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
+}
+
+// Killed after the last zombie of level 1's last stage fell, before the player reached the chest:
+// the restart finishes the stage at its load from the kill record, and the chest opens on to
+// level 2.
+TEST_P(KilledRoadTest, KilledAfterTheLastStagesWinResumesAtItsOpenChest) {
+  const auto killed = KilledRun::KillAtReport([&](const KilledRun::Report& report) {
+    test::TestGame game(Options());
+    RoadDriver driver(game);
+    WinTheLastStage(game, driver);
+    report("");
+    while (true) game.Step();
+  });
+  ASSERT_EQ(killed.failure, "");
+  const RoadSave saved = RoadSave::Read(folder.path);
+  ASSERT_EQ(saved.Int("Stage", 1), 2);
+
+  test::TestGame game(Options());
+  game.Load("Scenes/Game");
+  game.Step(5);
+  RoadDriver driver(game);
+  ASSERT_TRUE(game::GameManager::Finished) << "the recorded kills did not finish the stage at its load";
+  saved.ExpectResumedIn(game, driver);
+  EXPECT_TRUE(driver.LivingZombies().empty());
+  driver.ReadyForTheChest();
+  ASSERT_TRUE(driver.EnterChest()) << "the resumed stage's chest did not open";
+  EXPECT_EQ(game.prefs().GetInt("Level", 1), 2);
+  EXPECT_EQ(game.prefs().GetInt("Stage", 1), 1);
+  ASSERT_TRUE(driver.AwaitNextStage());
+  EXPECT_EQ(game::LevelLoader::instance->levelIndex, 2);
 }
 
 // Killed in the middle of the second stage's first fight, after the first was won and its chest
@@ -151,4 +240,4 @@ TEST_P(KilledRoadTest, KilledInTheNextStagesFightResumesFromTheSave) {
   PlayOnToTheChest(game, driver);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, KilledRoadTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, KilledRoadTest, testing::ValuesIn(RoadDriver::Seeds()));

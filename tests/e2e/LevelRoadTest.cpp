@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/Property.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/data/GameData.h"
 #include "game/ui/ItemUI.h"
+#include "game/ui/ProgressBar.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
@@ -25,8 +27,18 @@ using e2e::RoadSave;
 
 constexpr const char* labNames[] = {"FirstLineLab", "SecondLineLab", "PowerLab"};
 
-std::string LevelCaption(test::TestGame& game) {
-  return game.scene().Find("UI/Start UI/Level Text")->GetComponent<engine::Text>()->text;
+std::string Caption(test::TestGame& game, const char* path) {
+  return game.scene().Find(path)->GetComponent<engine::Text>()->text;
+}
+
+// What the screen shows of the level and stage at a stage's start: the start screen's caption,
+// the progress bar's ends and how much of it is filled.
+void ExpectShown(test::TestGame& game, int level, int stage, int stages) {
+  EXPECT_EQ(Caption(game, "UI/Start UI/Level Text"), "LEVEL " + std::to_string(level));
+  EXPECT_EQ(Caption(game, "UI/Game UI/Progress Bar/Start Text"), std::to_string(level));
+  EXPECT_EQ(Caption(game, "UI/Game UI/Progress Bar/End Text"), std::to_string(level + 1));
+  EXPECT_FLOAT_EQ(game::ProgressBar::instance->movePartTransform->localScale.x,
+                  static_cast<float>(stage - 1) / static_cast<float>(stages));
 }
 
 // The kill record of a stage whose every zombie is dead.
@@ -36,6 +48,22 @@ std::string EveryZombie(const RoadDriver& driver) {
   for (size_t u = 0; u < units.size(); ++u)
     for (size_t e = 0; e < units[u].size(); ++e) record += std::to_string(u) + ":" + std::to_string(e) + ";";
   return record;
+}
+
+// The publisher's analytics of the road so far: "LevelStarted level attempt", "LevelCompleted
+// level attempt" and the mission type a stage's completion names.
+std::vector<std::string> Reported(const test::TestGame& game) {
+  std::vector<std::string> reported;
+  for (const auto& event : game.Events()) {
+    if (event.at("sdk") != "publisherAnalytics") continue;
+    const std::string call = event.at("call");
+    if (call != "LevelStarted" && call != "LevelCompleted") continue;
+    std::string line =
+        call + " " + std::to_string(event.at("level").get<int>()) + " " + std::to_string(event.at("attempt").get<int>());
+    if (event.contains("missionType")) line += " " + event.at("missionType").get<std::string>();
+    reported.push_back(line);
+  }
+  return reported;
 }
 
 class LevelRoadTest : public testing::TestWithParam<std::uint64_t> {};
@@ -58,7 +86,8 @@ TEST_P(LevelRoadTest, AFreshSavePlaysEveryStageOfLevelOneToTheStartOfLevelTwo) {
     const bool last = stage == stages;
     ASSERT_EQ(game::LevelLoader::instance->levelIndex, 1);
     ASSERT_EQ(game::LevelLoader::instance->stage, stage);
-    EXPECT_EQ(LevelCaption(game), "LEVEL 1");
+    ExpectShown(game, 1, stage, stages);
+    EXPECT_FALSE(driver.Find("SecondLine Lab")->sceneObject().activeSelf()) << "a lab of level 2 stands on level 1";
     ASSERT_FALSE(game::GameManager::Finished);
 
     ASSERT_TRUE(driver.PlayStage()) << "the stage was not won; record " << driver.KillRecord();
@@ -122,7 +151,8 @@ TEST_P(LevelRoadTest, AFreshSavePlaysEveryStageOfLevelOneToTheStartOfLevelTwo) {
       // first-start gift of coins falls again.
       EXPECT_EQ(game::LevelLoader::instance->levelIndex, 2);
       EXPECT_EQ(game::LevelLoader::instance->stage, 1);
-      EXPECT_EQ(LevelCaption(game), "LEVEL 2");
+      ExpectShown(game, 2, 1, game::LevelLoader::instance->levelData->LevelStagesAmount);
+      EXPECT_TRUE(driver.Find("SecondLine Lab")->sceneObject().activeSelf()) << "level 2 did not build its lab";
       EXPECT_EQ(loaded.Int("Level"), 2);
       EXPECT_EQ(loaded.Int("Stage"), 1);
       EXPECT_FALSE(loaded.killRecord.has_value());
@@ -133,8 +163,22 @@ TEST_P(LevelRoadTest, AFreshSavePlaysEveryStageOfLevelOneToTheStartOfLevelTwo) {
       EXPECT_EQ(loaded.Int("Coins"), opened.Int("Coins") + opened.Int("DroppedCoins"));
       EXPECT_EQ(loaded.Int("DroppedCoins"), game::Tutorial::firstStartCoins);
       EXPECT_EQ(driver.PickUps(30).size(), static_cast<size_t>(game::Tutorial::firstStartCoins));
+      // The new level plays: once its lab is shown, the joystick walks the player over the gift.
+      driver.CollectPickUps(30, 30);
+      EXPECT_TRUE(driver.PickUps(30).empty()) << "the gift of level 2 was not collected";
+      EXPECT_EQ(RoadSave::Read(folder.path).Int("DroppedCoins"), 0);
+      EXPECT_TRUE(game::GameManager::Started);
+      // Every stage's start and completion was reported, the level's last as the level's.
+      std::vector<std::string> expected;
+      for (int played = 1; played <= stages; ++played) {
+        expected.push_back("LevelStarted 1 " + std::to_string(played));
+        expected.push_back("LevelCompleted 1 " + std::to_string(played) +
+                           (played < stages ? " Stage " + std::to_string(played) : ""));
+      }
+      expected.push_back("LevelStarted 2 " + std::to_string(stages + 1));
+      EXPECT_EQ(Reported(game), expected);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LevelRoadTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, LevelRoadTest, testing::ValuesIn(RoadDriver::Seeds()));

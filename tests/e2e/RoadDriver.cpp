@@ -1,7 +1,10 @@
 #include "tests/e2e/RoadDriver.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "game/characters/Enemy.h"
@@ -14,6 +17,7 @@
 #include "game/flow/Field.h"
 #include "game/flow/Finish.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/Joystick.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
@@ -52,6 +56,14 @@ game::Enemy* Nearest(const std::vector<game::Enemy*>& living, glm::vec3 position
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> RoadDriver::Seeds() {
+  std::uint64_t first = 1, last = 3;
+  if (const char* range = std::getenv("ZF_ROAD_SEEDS")) std::sscanf(range, "%" SCNu64 "-%" SCNu64, &first, &last);
+  std::vector<std::uint64_t> seeds;
+  for (std::uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  return seeds;
+}
 
 glm::vec3 RoadDriver::Position() const { return game::Player::instance->transform().position(); }
 
@@ -103,6 +115,9 @@ std::string RoadDriver::KillRecord() const { return game.prefs().GetString("Enem
 void RoadDriver::Steer(glm::vec3 direction) {
   const float push = reach * std::clamp(glm::length(Flat(direction)) / 1.5f, 0.3f, 1.0f);
   const glm::vec3 stick = engine::RotateAboutY(engine::Normalized(Flat(direction)), -StickTurnDegrees);
+  // A finger held down while the joystick was locked steers nothing after it is unlocked: the
+  // player lifts it and touches again.
+  if (touching && !game::Joystick::isPressed) Stand();
   if (!touching) {
     game.PointerDown(centre.x, centre.y);
     touching = true;

@@ -5,6 +5,7 @@
 //
 // Everything it holds is the finger: every game object is looked up again at each use, so one
 // driver plays on across the scene reload at the end of a stage.
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -28,6 +29,10 @@ class RoadDriver {
   static constexpr const char* FightButton = "UI/Game UI/Fight Button";
 
   explicit RoadDriver(test::TestGame& game) : game(game) {}
+
+  /// The seeds the road tests play with: 1, 2 and 3, or the range "first-last" in the variable
+  /// ZF_ROAD_SEEDS, to try a road on many more.
+  static std::vector<std::uint64_t> Seeds();
 
   // What the player sees and reads off the screen.
 

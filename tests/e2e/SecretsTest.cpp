@@ -84,7 +84,7 @@ TEST_F(SecretsTest, NoRunPrintsOrStoresTheKeys) {
   const std::string own = R"({"adMediationSdkKey": ")" + OwnKey + R"(", "attributionAppToken": ")" + OwnToken + R"("})";
   const std::vector<Case> cases = {
       {"a run on the defaults", [](const fs::path&) {}, {"--frames", "240"}, 0},
-      {"a run on the folder's own keys", settings(own), {"--frames", "240"}, 0},
+      {"a level played on the folder's own keys", settings(own), {"--autoplay", "--levels", "1"}, 0},
       {"the key one character too long", settings(R"({"adMediationSdkKey": ")" + OwnKey + R"(x"})"), {"--frames", "5"}, 2},
       {"the key where the token goes", settings(R"({"attributionAppToken": ")" + OwnKey + R"("})"), {"--frames", "5"}, 2},
       {"the token with a wrong character",
@@ -122,7 +122,7 @@ TEST_F(SecretsTest, KilledRunsAndTheirRestartsKeepTheKeysToThemselves) {
   for (int delayMs : {150, 600, 1500}) {
     SCOPED_TRACE(delayMs);
     const fs::path output = root / ("killed " + std::to_string(delayMs) + ".txt");
-    const pid_t game = e2e::Start({"--headless", "--seed", "4", "--seconds", "600", "--data-dir", dataDir.string()}, output);
+    const pid_t game = e2e::Start({"--headless", "--autoplay", "--seed", "4", "--data-dir", dataDir.string()}, output);
     ASSERT_GT(game, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     kill(game, SIGKILL);
@@ -131,8 +131,8 @@ TEST_F(SecretsTest, KilledRunsAndTheirRestartsKeepTheKeysToThemselves) {
     ExpectNoSecret(e2e::ReadAll(output), "the killed run's output");
     ExpectNoSecretIn(dataDir);
   }
-  const auto restart =
-      e2e::Run({"--headless", "--seed", "4", "--frames", "60", "--data-dir", dataDir.string()}, root / "restart.txt");
+  const auto restart = e2e::Run({"--headless", "--autoplay", "--levels", "1", "--seed", "4", "--data-dir", dataDir.string()},
+                                root / "restart.txt");
   EXPECT_EQ(restart.code, 0) << restart.output;
   ExpectNoSecret(restart.output, "the restart's output");
   ExpectNoSecretIn(dataDir);

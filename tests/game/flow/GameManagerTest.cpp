@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,20 @@ TEST_F(GameManagerTest, FirstRunCountsTheAttemptFromOne) {
   const auto& level = events.back();
   EXPECT_EQ(level["attempt"], 1);
   EXPECT_FALSE(level.contains("missionType"));
+}
+
+TEST_F(GameManagerTest, AttemptCounterEditedToTheTopWrapsAndReportsTheAttemptItStartedWith) {
+  PlayerPrefsExtra::SetInt("Attempt", INT_MAX);
+  Load();
+  GameManager::instance->StartGame();
+  EXPECT_EQ(PlayerPrefsExtra::GetInt("Attempt", 0), INT_MIN);
+  GameManager::instance->StageCompleteEvent(1, 1);
+  GameManager::instance->LevelCompleteEvent(1);
+  const auto events = game.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[events.size() - 3]["attempt"], INT_MAX);
+  EXPECT_EQ(events[events.size() - 2]["attempt"], INT_MAX);
+  EXPECT_EQ(events.back()["attempt"], INT_MAX);
 }
 
 TEST_F(GameManagerTest, GameStartRaisesTheEventForItsSubscribers) {

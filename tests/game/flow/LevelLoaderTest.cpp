@@ -3,6 +3,7 @@
 // stage or level, and the rank it seeds.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ TEST(LevelLoaderTableTest, PlacesTheSavedStageClampedToTheContent) {
       {"a level below 1 plays and shows level 1", -5, 1, 1, 1, "1", 1},
       {"stage 0 plays the first stage", 2, 0, 2, 1, "2", 1},
       {"stage 999 plays the level's last stage", 4, 999, 4, 3, "4", 3},
+      {"the largest level plays as the one before it, which has a next", INT_MAX, 1, 5, 1, "2147483646", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +146,7 @@ TEST(LevelLoaderTableTest, FinishAdvancesTheStageOrTheLevel) {
       {"the last stage moves to the next level's first", 3, 3, 4, 1, false, false},
       {"a level beyond the content still counts on from its own number", 7, 3, 8, 1, false, false},
       {"a hand-edited stage past the end finishes the level", 4, 999, 5, 1, false, false},
+      {"the largest level counts on no further", INT_MAX, 3, INT_MAX, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +168,8 @@ TEST(LevelLoaderTableTest, FinishAdvancesTheStageOrTheLevel) {
     const auto events = fresh.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["call"], "LevelCompleted");
-    EXPECT_EQ(events.back()["level"], c.level);
+    // The largest level plays as the one before it.
+    EXPECT_EQ(events.back()["level"], std::min(c.level, INT_MAX - 1));
     if (c.savedStage == 1) {
       EXPECT_FALSE(events.back().contains("missionType"));
     } else {

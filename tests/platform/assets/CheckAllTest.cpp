@@ -64,6 +64,22 @@ class CheckAllTest : public ::testing::Test {
 
 TEST_F(CheckAllTest, TidyFolderHasNoProblems) { EXPECT_EQ(Check(), std::vector<std::string>{}); }
 
+TEST_F(CheckAllTest, LinkedFilesKeepTheResourcePathsOfTheirPlace) {
+  // A folder of links to the tidy files: each is found under its own name, never its target's.
+  const fs::path linked = test::TempDir("zedfield-linked");
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path target = linked / fs::relative(entry.path(), assets);
+    fs::create_directories(target.parent_path());
+    fs::create_symlink(entry.path(), target);
+  }
+  engine::Content::Open(linked);
+  std::vector<std::string> texts;
+  for (auto& issue : engine::Content::CheckAll()) texts.push_back(issue.Text());
+  EXPECT_EQ(texts, std::vector<std::string>{});
+  fs::remove_all(linked);
+}
+
 TEST_F(CheckAllTest, CheckerAndLoadAgree) {
   std::ifstream in(assets / "Audio" / "Good.wav", std::ios::binary);
   std::string wav{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

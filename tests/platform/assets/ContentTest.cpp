@@ -227,7 +227,7 @@ TEST_F(ContentTest, UnreadableJsonNamesTheFileAndPlace) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"cut short", "{\"objects\": [ {\"name\": \"A\" ", "assets/Scenes/Bad.json: not valid JSON"},
+      {"cut short", "{\"objects\": [ {\"name\": \"A\" ", "assets/Scenes/Bad.json: field \"objects[0].name\": not valid JSON"},
       {"number too big for anything",
        R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "speed": 1e999}]}]})",
        "assets/Scenes/Bad.json: field \"objects[1].components[0].speed\": expected a number a float can hold, got 1e999"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -35,6 +36,31 @@ class Late : public Recorder {
   static constexpr int ExecutionOrder = 1000;
   Late() : Recorder("late") {}
 };
+
+class Early : public Recorder {
+ public:
+  static constexpr int ExecutionOrder = -1000;
+  Early() : Recorder("early") {}
+};
+
+/// At its Start, switches on the objects it is given and makes a new component.
+class Waker : public Component {
+ public:
+  std::vector<engine::SceneObject*> wake;
+  void Start() override {
+    calls.push_back("waker.Start");
+    for (engine::SceneObject* o : wake) o->SetActive(true);
+    sceneObject().scene().CreateObject("made").AddComponent<Recorder>("made");
+  }
+};
+
+/// The recorded calls of one hook (".Start"), in order.
+std::vector<std::string> Only(std::string_view hook) {
+  std::vector<std::string> picked;
+  for (const std::string& call : calls)
+    if (call.ends_with(hook)) picked.push_back(call);
+  return picked;
+}
 
 class FrameProbe : public Component {
  public:
@@ -85,6 +111,35 @@ TEST_F(LifecycleTest, FrameOrderPutsRoutinesBetweenPhases) {
   calls.clear();
   game.Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"r.FixedUpdate", "routine.tick", "r.Update", "routine.frame", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsWokenByAStartStartInPhaseOrderAtTheLatestInTheNextPass) {
+  auto& early = game.scene().CreateObject("early");
+  early.SetActive(false);
+  early.AddComponent<Early>();
+  auto& late = game.scene().CreateObject("late");
+  late.SetActive(false);
+  late.AddComponent<Late>();
+  auto& waker = game.scene().CreateObject("waker").AddComponent<Waker>();
+  waker.wake = {&early, &late};
+  game.Step();
+  // The late one still lies ahead of the pass that woke it; the early one lies behind it and the
+  // new one joined during it: both start in the frame's second pass, before any tick.
+  EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"waker.Start", "late.Start", "early.Start", "made.Start"}));
+  EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"early.Update", "made.Update", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentSwitchedOffBeforeItsStartStartsOnceWhenBackOn) {
+  auto& a = game.scene().CreateObject("a");
+  a.AddComponent<Recorder>("r");
+  a.SetActive(false);
+  a.SetActive(true);
+  a.SetActive(false);
+  game.Step();
+  EXPECT_TRUE(Only(".Start").empty());
+  a.SetActive(true);
+  game.Step(2);
+  EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"r.Start"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedInactiveAwakesOnFirstActivation) {

@@ -114,6 +114,23 @@ TEST(RagdollTest, ThrownFromStandingPoseComesToRestOnTheGroundAndFreezes) {
   EXPECT_EQ(doll.Positions(), lying) << "frozen where they lie";
 }
 
+TEST(RagdollTest, KinematicAnchorWithoutCollidersHoldsItsDynamicLimbAndCarriesIt) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  auto& anchor = Place(game.scene(), "anchor", {0, 3, 0});
+  auto& fixed = anchor.AddComponent<Rigidbody>();
+  fixed.SetKinematic(true);
+  auto& limb = Place(game.scene(), "limb", {0, 2.5f, 0});
+  test::Sphere(limb, 0.1f, false);
+  limb.AddComponent<Rigidbody>();
+  limb.AddComponent<engine::Joint>().connectedBody = &fixed;
+  game.RunFor(1);
+  EXPECT_NEAR(glm::distance(limb.transform.position(), anchor.transform.position()), 0.5f, 0.05f) << "hangs on";
+  anchor.transform.SetPosition({2, 3, 0});
+  game.RunFor(2);
+  EXPECT_NEAR(glm::distance(limb.transform.position(), anchor.transform.position()), 0.5f, 0.05f) << "carried along";
+  EXPECT_GT(limb.transform.position().x, 1.5f);
+}
+
 /// A rag-doll thrown through a trigger zone while characters walk in circles on the same ground.
 struct Trace {
   std::vector<std::string> calls;

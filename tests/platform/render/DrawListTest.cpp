@@ -3,6 +3,8 @@
 // reloads, and particle batches following play and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -191,6 +193,64 @@ TEST(ParticleBatchTest, PlayStopAndLifetimeDecideWhatIsDrawn) {
   game.Step();
   EXPECT_FALSE(fountain.isPlaying());
   EXPECT_TRUE(list.particleBatches().empty());
+}
+
+// A presented frame's list: every renderer's world matrix, however the renderers of a tree
+// follow each other in the live list, and round shapes in their low-detail stand-in where they
+// were small on screen in the frame before (a phone's 1920-pixel height, the camera's 60 degrees).
+TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDetail) {
+  test::TestGame game;
+  ProvideMaterials();
+  auto sphere = [](const std::string& name, float z, float scale, const std::string& children = "") {
+    return R"({"name": ")" + name + R"(", "position": [0.5, 0, )" + std::to_string(z) +
+           R"(], "rotation": [0, 30, 0], "scale": [)" + std::to_string(scale) + "," + std::to_string(scale) + "," +
+           std::to_string(scale) +
+           R"(], "components": [{"type": "MeshRenderer", "mesh": "Meshes/sphere", "material": "Materials/Test Red"}], "children": [)" +
+           children + "]}";
+  };
+  // Radius on screen: Near 0.5 units at depth 5, about 166 pixels; its child 0.25 at about 5.6,
+  // 74; the grandchild 0.0625 at about 5.9, 18; Far 0.5 at depth 200, 4. Behind the eye is never
+  // seen. The cube has no stand-in. The children sit under turned, scaled parents.
+  game.Load(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+    )" + sphere("Near", 5, 1, sphere("Child", 1, 0.5f, sphere("Grandchild", 2, 0.25f)) + "," + sphere("Other Child", -1, 2)) +
+            "," + sphere("Far", 200, 1) + "," + sphere("Behind", -5, 1) + "," + Renderer("Far Cube", "cube", "Red") + "]}");
+  game.scene().Find("Far Cube")->transform.localPosition = {0, 0, 300};
+  game.Step();
+  const engine::Mesh& full = *engine::Mesh::BuiltIn("sphere");
+  ASSERT_NE(full.lowDetail(), nullptr);
+  EXPECT_LT(full.lowDetail()->indices.size() * 3, full.indices.size()) << "the stand-in has under a third of the triangles";
+
+  // The first presented frame draws everything in detail and finds what is small for the next.
+  engine::DrawList list;
+  list.Build(true);
+  for (const engine::RenderBatch& batch : list.batches()) EXPECT_NE(batch.mesh, full.lowDetail());
+  list.Build(true);
+  ASSERT_EQ(list.matrices().size(), list.renderers().size());
+  struct Case {
+    const char* path;
+    bool lowDetail;
+  };
+  const Case cases[] = {{"Near", false}, {"Near/Child", false}, {"Near/Child/Grandchild", true}, {"Near/Other Child", false},
+                        {"Far", true},   {"Behind", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const engine::MeshRenderer& r = *game.scene().Find(c.path)->GetComponent<engine::MeshRenderer>();
+    const engine::RenderBatch* batch = list.BatchOf(r);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->mesh, c.lowDetail ? full.lowDetail() : &full);
+    const size_t slot =
+        static_cast<size_t>(std::find(list.renderers().begin(), list.renderers().end(), &r) - list.renderers().begin());
+    const glm::mat4 want = r.transform().localToWorld();
+    for (int column = 0; column < 4; ++column)
+      EXPECT_LT(glm::distance(list.matrices()[slot][column], want[column]), 1e-4f) << "column " << column;
+  }
+  const auto& cube = *game.scene().Find("Far Cube")->GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(list.BatchOf(cube)->mesh, cube.mesh);
+
+  // Headless batches name the authored mesh, wherever the renderer is.
+  list.Build(false);
+  EXPECT_EQ(list.BatchOf(*game.scene().Find("Far")->GetComponent<engine::MeshRenderer>())->mesh, &full);
 }
 
 }  // namespace

@@ -141,6 +141,28 @@ TEST_F(UIGeometryTest, ImagesArePlainQuadsOrNineSlicesKeepingTheirBorder) {
   EXPECT_EQ(BoundsOf(vertices).hi, glm::vec2(400, 220));
 }
 
+// The atlas keeps coverage only, so a painted sprite's colour has to reach its quads; the
+// white block of a plain rectangle stays fully covered.
+TEST_F(UIGeometryTest, APaintedSpritesQuadsCarryItsColourTimesTheGraphicsOwn) {
+  auto& panel = *game.scene().Find("Screen/Panel")->GetComponent<engine::Image>();
+  panel.color = {0.5f, 1, 1, 0.8f};
+  auto coin = engine::Sprite::Make(engine::Sprite::Shape::Circle, 32);
+  coin->Paint({1, 0.8f, 0.2f, 1});
+  panel.sprite = coin.get();
+  const auto& vertices = Build("Screen/Panel").screenVertices();
+  ASSERT_EQ(vertices.size(), 4u);
+  // The paint as the pixels store it: 255, 204 and 51 of 255.
+  const glm::vec3 paint = glm::vec3(255, 204, 51) / 255.0f;
+  for (const engine::UIVertex& v : vertices) EXPECT_EQ(v.color, glm::vec4(glm::vec3(0.5f, 1, 1) * paint, 0.8f));
+  const engine::UIAtlas::Region* region = atlas.RegionOf(*coin);
+  ASSERT_NE(region, nullptr);
+  const glm::ivec2 centre =
+      glm::ivec2((region->uvMin + region->uvMax) * 0.5f * glm::vec2(engine::UIAtlas::Width, engine::UIAtlas::Height));
+  EXPECT_EQ(atlas.pixels()[static_cast<size_t>(centre.y) * engine::UIAtlas::Width + static_cast<size_t>(centre.x)], 255);
+  const glm::ivec2 white = glm::ivec2(atlas.whiteUv() * glm::vec2(engine::UIAtlas::Width, engine::UIAtlas::Height));
+  EXPECT_EQ(atlas.pixels()[static_cast<size_t>(white.y) * engine::UIAtlas::Width + static_cast<size_t>(white.x)], 255);
+}
+
 TEST_F(UIGeometryTest, WorldSpaceCanvasesBecomeWorldQuadsAroundTheirObject) {
   const auto& g = Build("Bar");
   EXPECT_TRUE(g.screenVertices().empty());

@@ -1,0 +1,127 @@
+#include "platform/physics/TriggerPairs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t FirstTableSize = 256;
+
+size_t Hash(std::uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdull;
+  key ^= key >> 33;
+  return static_cast<size_t>(key);
+}
+}  // namespace
+
+size_t TriggerPairs::Slot(std::uint64_t key) const {
+  const size_t mask = table.size() - 1;
+  size_t i = Hash(key) & mask;
+  while (table[i].key != 0 && table[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+void TriggerPairs::Erase(size_t slot) {
+  // Backward shift: entries after the hole that probed past it move into it, so no probe of a
+  // present key ever meets an empty slot before reaching it.
+  const size_t mask = table.size() - 1;
+  size_t hole = slot;
+  for (size_t i = (slot + 1) & mask; table[i].key != 0; i = (i + 1) & mask) {
+    size_t home = Hash(table[i].key) & mask;
+    if (((i - home) & mask) >= ((i - hole) & mask)) {
+      table[hole] = table[i];
+      hole = i;
+    }
+  }
+  table[hole] = Entry{};
+  --used;
+}
+
+void TriggerPairs::Grow() {
+  std::vector<Entry> old;
+  old.swap(table);
+  table.assign(std::max(FirstTableSize, 2 * old.size()), Entry{});
+  for (const Entry& e : old)
+    if (e.key != 0) table[Slot(e.key)] = e;
+}
+
+void TriggerPairs::BeginStep() {
+  ++step;
+  now.clear();
+  calls.clear();
+}
+
+void TriggerPairs::Touch(ColliderRecord* a, ColliderRecord* b) {
+  if (a->serial > b->serial) std::swap(a, b);
+  const std::uint64_t key = (std::uint64_t(a->serial) << 32) | b->serial;
+  if (2 * (used + 1) > table.size()) Grow();
+  Entry& e = table[Slot(key)];
+  if (e.key == 0) ++used;
+  bool stayed = e.key == key && e.step + 1 == step;
+  e = {key, a, b, step};
+  now.push_back(key);
+  if (!stayed) calls.push_back({key, a, b, true});
+}
+
+void TriggerPairs::EndStep() {
+  for (std::uint64_t key : last) {
+    size_t slot = Slot(key);
+    const Entry& e = table[slot];
+    if (e.step == step) continue;
+    calls.push_back({key, e.a, e.b, false});
+    Erase(slot);
+  }
+  last.swap(now);
+  // Exits first; within each kind the keys differ.
+  std::sort(calls.begin(), calls.end(),
+            [](const Call& x, const Call& y) { return x.enter != y.enter ? y.enter : x.key < y.key; });
+}
+
+bool TriggerPairs::Alive(const Call& call) {
+  return call.a->serial == std::uint32_t(call.key >> 32) && call.b->serial == std::uint32_t(call.key) && call.a->component &&
+         call.b->component;
+}
+
+bool TriggerPairs::Touching(const Call& call) {
+  return Alive(call) && !Physics::GetIgnoreLayerCollision(call.a->layer, call.b->layer);
+}
+
+void TriggerPairs::Dispatch() {
+  for (const Call& call : calls) Deliver(call);
+  calls.clear();
+}
+
+void TriggerPairs::Deliver(const Call& call) {
+  for (int side = 0; side < 2; ++side) {
+    ColliderRecord* self = side == 0 ? call.a : call.b;
+    ColliderRecord* other = side == 0 ? call.b : call.a;
+    if (!Touching(call)) return;
+    SceneObject& object = self->component->sceneObject();
+    // A handler may add components to the object; those wait for the next step.
+    size_t count = object.Components().size();
+    for (size_t i = 0; i < count; ++i) {
+      if (!Touching(call)) return;
+      Component* component = object.Components()[i].get();
+      if (!component->isActiveAndEnabled()) continue;
+      if (call.enter)
+        component->OnTriggerEnter(*other->component);
+      else
+        component->OnTriggerExit(*other->component);
+    }
+  }
+}
+
+void TriggerPairs::Clear() {
+  table.clear();
+  used = 0;
+  last.clear();
+  now.clear();
+  calls.clear();
+}
+
+}  // namespace engine

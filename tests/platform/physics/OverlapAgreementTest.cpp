@@ -1,0 +1,161 @@
+// The trigger pass's exact overlap tests against Bullet's own collision algorithms, on a large
+// fixed-seed table of spheres, capsules (on all three axes) and boxes (small ones with their
+// smaller margins too) in random poses: pairs spread from well apart to deep inside each other,
+// and pairs placed just off the touching distance on either side. Bullet answers with the collision
+// algorithm its dispatcher picks for the pair in a step: a pair touches when the algorithm makes a
+// contact point at distance 0 or less. Its iterative algorithms are only so exact, so a pair whose Bullet distance lies within
+// Band of 0 counts for neither side; it is tallied apart, and must stay a small share of the table.
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PrimitiveOverlap.h"
+
+namespace {
+
+using engine::Primitive;
+
+constexpr float Band = 1e-3f;
+constexpr int PairsPerKind = 1500;
+
+enum class Kind { Sphere, Capsule, Box };
+const char* Name(Kind k) { return k == Kind::Sphere ? "sphere" : k == Kind::Capsule ? "capsule" : "box"; }
+
+class Draw {
+ public:
+  explicit Draw(std::uint32_t seed) : state(seed) {}
+  float Uniform(float low, float high) {
+    state = state * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  }
+  btVector3 Direction() {
+    for (;;) {
+      btVector3 v(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1));
+      if (v.length2() > 0.01f && v.length2() <= 1) return v.normalized();
+    }
+  }
+  btQuaternion Rotation() { return btQuaternion(Direction(), Uniform(0, SIMD_2_PI)); }
+
+ private:
+  std::uint32_t state;
+};
+
+std::unique_ptr<btCollisionShape> MakeShape(Kind kind, Draw& draw) {
+  switch (kind) {
+    case Kind::Sphere:
+      return std::make_unique<btSphereShape>(draw.Uniform(0.05f, 2));
+    case Kind::Capsule: {
+      float radius = draw.Uniform(0.05f, 1), height = draw.Uniform(0, 3);
+      int axis = static_cast<int>(draw.Uniform(0, 2.999f));
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, height);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, height);
+      return std::make_unique<btCapsuleShape>(radius, height);
+    }
+    case Kind::Box: {
+      // Every other box has an edge under 0.8, where Bullet shrinks the margin.
+      float smallest = draw.Uniform(0, 1) < 0.5f ? 0.02f : 0.4f;
+      return std::make_unique<btBoxShape>(
+          btVector3(draw.Uniform(smallest, 2), draw.Uniform(smallest, 2), draw.Uniform(smallest, 2)));
+    }
+  }
+  return nullptr;
+}
+
+/// The least distance of the contact points Bullet's own algorithm for the two shapes makes (the
+/// one its world runs in a step), or a large value when it makes none.
+float BulletDistance(btCollisionDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b) {
+  btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
+  btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  btManifoldResult result(&wa, &wb);
+  algorithm->processCollision(&wa, &wb, btDispatcherInfo(), &result);
+  btManifoldArray manifolds;
+  algorithm->getAllContactManifolds(manifolds);
+  float distance = BT_LARGE_FLOAT;
+  for (int m = 0; m < manifolds.size(); ++m)
+    for (int p = 0; p < manifolds[m]->getNumContacts(); ++p)
+      distance = std::min(distance, manifolds[m]->getContactPoint(p).getDistance());
+  algorithm->~btCollisionAlgorithm();
+  dispatcher.freeCollisionAlgorithm(algorithm);
+  return distance;
+}
+
+bool Touching(btCollisionObject& a, btCollisionObject& b) {
+  return engine::Touching(engine::PrimitiveOf(*a.getCollisionShape(), a.getWorldTransform()),
+                          engine::PrimitiveOf(*b.getCollisionShape(), b.getWorldTransform()));
+}
+
+class OverlapAgreementTest : public ::testing::Test {
+ protected:
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+};
+
+TEST_F(OverlapAgreementTest, ExactTestsAnswerAsBulletsAlgorithmsDo) {
+  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
+  Draw draw(20261224);
+  int checked = 0, banded = 0;
+  for (Kind ka : kinds)
+    for (Kind kb : kinds) {
+      if (kb < ka) continue;
+      int touching = 0, apart = 0, disagreements = 0;
+      std::string first;
+      for (int i = 0; i < PairsPerKind; ++i) {
+        std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
+        btCollisionObject a, b;
+        a.setCollisionShape(sa.get());
+        b.setCollisionShape(sb.get());
+        // Moving objects, which the dispatcher pairs.
+        a.setCollisionFlags(0);
+        b.setCollisionFlags(0);
+        btVector3 centre(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
+        a.setWorldTransform(btTransform(draw.Rotation(), centre));
+        btVector3 direction = draw.Direction();
+        btQuaternion rotation = draw.Rotation();
+        auto placeB = [&](float along) { b.setWorldTransform(btTransform(rotation, centre + direction * along)); };
+        // Most pairs anywhere from deep inside to well apart; every third one just off the
+        // touching distance along its direction (found by halving), on either side.
+        btVector3 lowA, highA, lowB, highB;
+        sa->getAabb(btTransform::getIdentity(), lowA, highA);
+        sb->getAabb(btTransform::getIdentity(), lowB, highB);
+        float reach = (highA - lowA).length() / 2 + (highB - lowB).length() / 2;
+        float along = draw.Uniform(0, 1.1f * reach);
+        if (i % 3 == 0) {
+          float inside = 0, outside = 1.1f * reach;
+          for (int step = 0; step < 40; ++step) {
+            float middle = (inside + outside) / 2;
+            placeB(middle);
+            (Touching(a, b) ? inside : outside) = middle;
+          }
+          along = (inside + outside) / 2 + (draw.Uniform(0, 1) < 0.5f ? -1 : 1) * draw.Uniform(2, 20) * Band;
+        }
+        placeB(along);
+        float distance = BulletDistance(dispatcher, a, b);
+        ++checked;
+        if (std::abs(distance) <= Band) {
+          ++banded;
+          continue;
+        }
+        bool bullet = distance < 0;
+        (bullet ? touching : apart) += 1;
+        if (bullet == Touching(a, b)) continue;
+        if (++disagreements == 1)
+          first = "pair " + std::to_string(i) + ": Bullet's distance " + std::to_string(distance) + ", ours says " +
+                  (bullet ? "apart" : "touching");
+      }
+      SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb));
+      EXPECT_EQ(disagreements, 0) << first;
+      // Both answers come up often, or the table shows nothing.
+      EXPECT_GT(touching, PairsPerKind / 5);
+      EXPECT_GT(apart, PairsPerKind / 5);
+    }
+  EXPECT_LT(banded, checked / 50) << "too many pairs too near the touching distance to tell";
+}
+
+}  // namespace
