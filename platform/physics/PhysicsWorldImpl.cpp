@@ -368,12 +368,12 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
     // Bullet to read its bounds.
     r.role = Role::Follower;
     body->followers.push_back(&r);
-    // A body kept out of Bullet's world for having nothing to touch goes in with its trigger.
-    if (body->body && !body->inWorld) QueueBody(*body);
     o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | trigger);
     o.forceActivationState(DISABLE_DEACTIVATION);
     o.setWorldTransform(Frame(WorldPose(body->component->transform())) * r.frame);
     world.addCollisionObject(&o, Group(r), -1);
+    // A body kept out of Bullet's world for having nothing to touch goes in with its trigger.
+    if (body->body && !body->inWorld) QueueBody(*body);
     return;
   }
   r.role = Role::Static;
