@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,28 @@ int CheckContent() {
     std::fprintf(stderr, "content: %zu problem(s)\n", issues.size());
   engine::Content::Close();
   return issues.empty() ? 0 : 1;
+}
+
+// Every file and every computed path is checked before the first write: a fault in a level far
+// ahead stops the start with its file named, never a game in the middle of that level. Content
+// that passed the whole check before, unchanged since and with this same program, leaves a mark in
+// the temporary folder, and later starts check only its files' headers and the settings.
+void CheckBeforeStart() {
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  // The program is part of the key: a newer game may check more.
+  const auto program = std::filesystem::last_write_time(std::filesystem::read_symlink("/proc/self/exe", error), error);
+  const std::filesystem::path mark =
+      temp / ("zedfield-content-" + engine::Content::Fingerprint() + "-" + std::to_string(program.time_since_epoch().count()));
+  const bool checkedBefore = !error && std::filesystem::exists(mark, error);
+  auto issues = WithSettings(checkedBefore ? engine::Content::CheckFiles() : engine::Content::CheckAll());
+  if (!issues.empty()) throw engine::ContentError(std::move(issues));
+  if (checkedBefore || temp.empty()) return;
+  // Written aside and renamed, so a start that reads the mark never sees half of it.
+  const std::filesystem::path part = mark.string() + "." + std::to_string(::getpid());
+  std::ofstream(part) << "checked\n";
+  std::filesystem::rename(part, mark, error);
+  if (error) std::filesystem::remove(part, error);
 }
 
 // A fresh start keeps the old save beside the new one: nothing the player had is ever deleted.
@@ -117,9 +141,7 @@ int Play(const Options& options) {
   std::optional<engine::SqlitePrefsStore> savedStore;
   engine::Engine engine(eo);
   engine::InstallSystems(engine);
-  // Every file and every computed path is checked before the first write: a fault in a level far
-  // ahead stops this start with its file named, never a game in the middle of that level.
-  if (auto issues = WithSettings(engine::Content::CheckAll()); !issues.empty()) throw engine::ContentError(std::move(issues));
+  CheckBeforeStart();
   if (options.reset) MoveSaveAside(dataDir);
   engine::SqlitePrefsStore& store = savedStore.emplace(saveFile);
   engine::PrefsStore::Install(&store);

@@ -142,7 +142,7 @@ void Autoplay::StandIn(glm::vec3 zone) {
     finger.Steer(engine::Normalized(Flat(Field::instance->transform().position() - zone)) * 3.0f);
     return;
   }
-  const int carried = PlayerPrefsExtra::GetInt("Brains", 0) + PlayerPrefsExtra::GetInt("Coins", 0) * 1000;
+  const std::pair<int, int> carried{PlayerPrefsExtra::GetInt("Brains", 0), PlayerPrefsExtra::GetInt("Coins", 0)};
   if (Distance(PlayerPosition(), zone) > InZone || carried != carriedInZone) {
     if (carried != carriedInZone) steppedOut = false;
     zoneIdle = 0;

@@ -8,6 +8,7 @@
 //
 // It plugs into the frame as an engine system: it looks at the state the last frame left and its
 // touches are delivered in the same frame, as a presented run's touches are.
+#include <utility>
 #include <vector>
 
 #include "game/autoplay/BalanceLog.h"
@@ -78,7 +79,7 @@ class Autoplay : public engine::EngineSystem {
   /// Seconds stood in a zone without the carried amounts changing, what was carried then, and
   /// the seconds left of stepping out of it.
   float zoneIdle = 0;
-  int carriedInZone = -1;
+  std::pair<int, int> carriedInZone{-1, -1};
   float stepOut = 0;
   /// Stepped out of the zone once since the carried amounts last changed.
   bool steppedOut = false;

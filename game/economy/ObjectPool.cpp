@@ -52,6 +52,7 @@ void ObjectPool::Awake() {
   for (int i = 0; i < currencySpawnAmount; ++i) availableCurrencies.push_back(MakeCurrency());
 
   availableFriends.clear();
+  friendsMade = 0;
   availableFriends.reserve(static_cast<size_t>(std::max(0, friendSpawnAmount)));
   for (int i = 0; i < friendSpawnAmount; ++i) availableFriends.push_back(MakeFriend());
 
@@ -88,6 +89,7 @@ Friend* ObjectPool::MakeFriend() {
   std::snprintf(number, sizeof number, "%05d", friendsSpawned);
   object.name = std::string("Friend ") + number;
   ++friendsSpawned;
+  ++friendsMade;
   Friend* friendCharacter = object.GetComponent<Friend>();
   friendCharacter->Activate(false, true);
   return friendCharacter;
@@ -134,6 +136,10 @@ Friend* ObjectPool::GetFriend() {
 void ObjectPool::SaveFriend(Friend* friendCharacter) {
   friendCharacter->sceneObject().SetActive(false);
   if (!Contains(availableFriends, friendCharacter)) availableFriends.push_back(friendCharacter);
+}
+
+void ObjectPool::ReserveFriends(int count) {
+  while (friendsMade < count) availableFriends.push_back(MakeFriend());
 }
 
 float ObjectPool::PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndPosition) {

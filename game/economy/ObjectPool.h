@@ -68,6 +68,9 @@ class ObjectPool : public engine::Component {
   Friend* GetFriend();
   /// Makes the friend's object inactive and available again.
   void SaveFriend(Friend* friendCharacter);
+  /// Makes switched-off friends until the pool has made at least count in all, so that play
+  /// using that many at once takes them all from the pool.
+  void ReserveFriends(int count);
   /// Shows one bullet flying from start to end (the ring's next effect, even if it still plays);
   /// returns its flight time in seconds.
   float PlayBullet(glm::vec3 bulletStartPosition, glm::vec3 bulletEndPosition);
@@ -86,6 +89,8 @@ class ObjectPool : public engine::Component {
   engine::ParticleEffect* MakeBullet();
   /// An inactive bar on the current canvas, or on a new one when the current one is full.
   HealthBar* MakeHealthBar();
+
+  int friendsMade = 0;
 };
 
 }  // namespace game

@@ -33,6 +33,17 @@ bool ParseNumber(std::string_view token, int& value) {
   return error == std::errc() && last == end && !token.empty();
 }
 
+// Appends the kill record of entries to text.
+void AppendKillRecord(const std::vector<EnemyField::KillEntry>& entries, std::string& text) {
+  char number[16];
+  for (const EnemyField::KillEntry& entry : entries) {
+    text.append(number, std::to_chars(number, number + sizeof number, entry.unit).ptr);
+    text += ':';
+    text.append(number, std::to_chars(number, number + sizeof number, entry.enemy).ptr);
+    text += ';';
+  }
+}
+
 }  // namespace
 
 void EnemyField::Describe(engine::Fields& f) { f("finish", finish); }
@@ -52,6 +63,11 @@ void EnemyField::StartField() {
     }
   }
   startEnemyUnits = enemyUnits;
+  size_t enemies = 0;
+  for (const EnemyUnit* unit : startEnemyUnits) enemies += unit->StartEnemies.size();
+  dead.reserve(enemies);
+  // "unit:enemy;" with up to two and three digits.
+  killRecord.reserve(enemies * 7);
   LoadField();
 }
 
@@ -70,14 +86,17 @@ glm::vec3 EnemyField::GetClosestUnitPosition(glm::vec3 inputPos) const {
 }
 
 void EnemyField::SaveField() {
-  std::vector<KillEntry> dead;
+  // Saved at every kill: the entries and the text are kept between kills.
+  dead.clear();
   for (size_t unit = 0; unit < startEnemyUnits.size(); ++unit) {
     const auto& enemies = startEnemyUnits[unit]->StartEnemies;
     for (size_t enemy = 0; enemy < enemies.size(); ++enemy)
       if (enemies[enemy] && enemies[enemy]->CurrentStatus() == Character::Status::Dead)
         dead.push_back({static_cast<int>(unit), static_cast<int>(enemy)});
   }
-  PlayerPrefsExtra::SetString(KillRecordKey, KillRecordText(dead));
+  killRecord.clear();
+  AppendKillRecord(dead, killRecord);
+  PlayerPrefsExtra::SetString(KillRecordKey, killRecord);
 }
 
 void EnemyField::LoadField() {
@@ -136,7 +155,7 @@ std::vector<EnemyField::KillEntry> EnemyField::EncryptStringToIntArray(const std
 
 std::string EnemyField::KillRecordText(const std::vector<KillEntry>& entries) {
   std::string text;
-  for (const KillEntry& entry : entries) text += std::to_string(entry.unit) + ":" + std::to_string(entry.enemy) + ";";
+  AppendKillRecord(entries, text);
   return text;
 }
 

@@ -70,6 +70,9 @@ class EnemyField : public engine::Component {
  private:
   void LoadField();
   void Finish();
+
+  std::vector<KillEntry> dead;
+  std::string killRecord;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/characters/Friend.h"
 #include "game/characters/MoveScript.h"
+#include "game/economy/ObjectPool.h"
 #include "game/flow/EnemyField.h"
 #include "game/flow/FieldLine.h"
 #include "game/flow/GameManager.h"
@@ -56,6 +57,9 @@ void Field::SetPeace(bool isPeace) {
 
 void Field::SetLevel(int toLevel) {
   lineLimit = toLevel + 2;
+  // The labs fill a line while the friends of a lost fight still lie on the ground: a line and a
+  // fight's worth of friends are made now rather than in the middle of play.
+  if (ObjectPool::instance) ObjectPool::instance->ReserveFriends(2 * lineLimit);
   if (FieldLine) linePoints = FieldLine->GetPoints(lineLimit);
   UpdatePositions();
   UpdateUIText();

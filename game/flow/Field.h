@@ -62,7 +62,8 @@ class Field : public engine::Component {
 
   /// Puts the friend in the next slot and walks it there.
   void AddFriend(Friend* friendCharacter);
-  /// Sets the line to toLevel + 2 slots and walks every waiting friend to its slot.
+  /// Sets the line to toLevel + 2 slots and walks every waiting friend to its slot; the pool
+  /// makes friends enough for two such lines.
   void SetLevel(int toLevel);
   /// Sends the line against the nearest enemy unit; nothing when the line is empty or the stage
   /// is finished.

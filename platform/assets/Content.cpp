@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -601,6 +602,21 @@ std::vector<std::pair<std::string, std::string>> FilesIn(const std::filesystem::
   return files;
 }
 }  // namespace
+
+std::string Content::Fingerprint() {
+  const auto& dir = AssetsDir();
+  std::error_code error;
+  std::string listing = std::filesystem::absolute(dir, error).string();
+  if (std::filesystem::is_directory(dir, error))
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      listing += "\n" + entry.path().lexically_relative(dir).generic_string() + " " + std::to_string(entry.file_size(error)) +
+                 " " + std::to_string(entry.last_write_time(error).time_since_epoch().count());
+    }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(listing));
+  return hex;
+}
 
 std::vector<ContentIssue> Content::CheckFiles() {
   const auto& dir = AssetsDir();

@@ -165,6 +165,9 @@ std::vector<ContentIssue> CheckAll();
 void CheckFilesWith(const std::string& extension, std::function<void(const std::string&)> check);
 /// The rules CheckAll applies besides each file's own checks: make gives a fresh set per run.
 void CheckWith(std::function<std::unique_ptr<ContentRules>()> make);
+/// A text that changes whenever a file of the assets folder is added, removed, resized or
+/// rewritten (or the folder moves): what a check of unchanged content can be keyed by.
+std::string Fingerprint();
 /// Whether the assets folder has a file for the resource path.
 bool Exists(const std::string& resourcePath, const char* extension = ".json");
 

@@ -417,34 +417,49 @@ std::string SqlitePrefsStore::GetString(const std::string& key, const std::strin
 
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return values.HasKey(key); }
 
-void SqlitePrefsStore::SetInt(const std::string& key, std::int32_t value) { Queue(key, Value(value)); }
-
-void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) { Queue(key, Value(value)); }
-
-void SqlitePrefsStore::DeleteKey(const std::string& key) {
-  if (values.HasKey(key)) Queue(key, std::nullopt);
+void SqlitePrefsStore::SetInt(const std::string& key, std::int32_t value) {
+  auto it = values.entries().find(key);
+  if (it != values.entries().end() && it->second == Value(value)) return;
+  values.SetInt(key, value);
+  Queue(key).value = value;
 }
 
-void SqlitePrefsStore::Queue(const std::string& key, std::optional<Value> value) {
-  if (value) {
-    auto it = values.entries().find(key);
-    if (it != values.entries().end() && it->second == *value) return;
-    if (const auto* number = std::get_if<std::int32_t>(&*value))
-      values.SetInt(key, *number);
-    else
-      values.SetString(key, std::get<std::string>(*value));
-  } else {
-    values.DeleteKey(key);
+void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) {
+  auto it = values.entries().find(key);
+  if (it != values.entries().end()) {
+    const auto* text = std::get_if<std::string>(&it->second);
+    if (text && *text == value) return;
   }
-  pending[key] = std::move(value);
+  values.SetString(key, value);
+  // A text written again goes into the queued text's room.
+  std::optional<Value>& queued = Queue(key).value;
+  if (auto* text = queued ? std::get_if<std::string>(&*queued) : nullptr)
+    *text = value;
+  else
+    queued = value;
+}
+
+void SqlitePrefsStore::DeleteKey(const std::string& key) {
+  if (!values.HasKey(key)) return;
+  values.DeleteKey(key);
+  Queue(key).value.reset();
+}
+
+SqlitePrefsStore::Write& SqlitePrefsStore::Queue(const std::string& key) {
+  Write& write = writes.try_emplace(key).first->second;
+  if (!write.queued) {
+    write.queued = true;
+    ++queuedWrites;
+  }
+  return write;
 }
 
 void SqlitePrefsStore::Commit() {
-  if (!pending.empty()) WriteQueue("committing the frame's changes");
+  if (queuedWrites) WriteQueue("committing the frame's changes");
 }
 
 void SqlitePrefsStore::Save() {
-  if (!pending.empty()) WriteQueue("saving");
+  if (queuedWrites) WriteQueue("saving");
   // Nothing was ever written: there is no file to sync.
   if (!db) return;
   // A passive checkpoint copies what no reader still needs and never waits for one; a reader's
@@ -477,7 +492,9 @@ void SqlitePrefsStore::WriteQueue(const char* doing) {
   }
   Exec(db, "BEGIN IMMEDIATE", doing);
   try {
-    for (const auto& [key, value] : pending) {
+    for (const auto& [key, write] : writes) {
+      if (!write.queued) continue;
+      const std::optional<Value>& value = write.value;
       sqlite3_stmt* statement = value ? upsert : remove;
       Check(db, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
       if (value) {
@@ -499,7 +516,8 @@ void SqlitePrefsStore::WriteQueue(const char* doing) {
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-  pending.clear();
+  for (auto& [key, write] : writes) write.queued = false;
+  queuedWrites = 0;
 }
 
 }  // namespace engine

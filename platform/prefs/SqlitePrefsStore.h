@@ -69,7 +69,7 @@ class SqlitePrefsStore : public PrefsStore {
 
   const std::filesystem::path& file() const { return path; }
   /// Changes waiting for the next commit (one per key).
-  std::size_t pendingWrites() const { return pending.size(); }
+  std::size_t pendingWrites() const { return queuedWrites; }
   /// Write transactions committed since the store opened, as counted by SQLite's commit hook, so
   /// a statement that committed on its own counts too.
   long long transactionsCommitted() const { return commits; }
@@ -99,13 +99,22 @@ class SqlitePrefsStore : public PrefsStore {
   void OpenForWriting();
   void CloseConnection();
   void SyncLog();
-  void Queue(const std::string& key, std::optional<Value> value);
+  /// A key's last write (nothing: a removal), queued or already committed.
+  struct Write {
+    std::optional<Value> value;
+    bool queued = false;
+  };
+  /// The key's write, queued for the next commit.
+  Write& Queue(const std::string& key);
   void WriteQueue(const char* doing);
   static int CountCommit(void* store);
 
   std::filesystem::path path;
   MemoryPrefsStore values;
-  std::map<std::string, std::optional<Value>> pending;
+  // Every key written since the store opened stays listed, so a key written again in play takes
+  // nothing from the heap.
+  std::map<std::string, Write> writes;
+  std::size_t queuedWrites = 0;
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;

@@ -85,13 +85,26 @@ void DrawList::BuildMeshes(bool withGeometry) {
   const auto& live = MeshRenderer::Live();
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
+  liveMatrices.resize(withGeometry ? live.size() : 0);
+  // Last frame's chain may name transforms that are gone.
+  chainTransforms.clear();
+  chainMatrices.clear();
+  shadowList.clear();
+  const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
+  // One pass reads each renderer and its transform, which lie scattered over the heap; the
+  // placing pass below reads only the dense lists this one fills.
   for (size_t i = 0; i < live.size(); ++i) {
     MeshRenderer& r = *live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
       continue;
     }
-    const Mesh* mesh = withGeometry && r.lowDetail && r.mesh->lowDetail() ? r.mesh->lowDetail() : r.mesh;
+    const Mesh* mesh = r.mesh;
+    if (withGeometry) {
+      const glm::mat4& world = liveMatrices[i] = WorldMatrix(r.transform());
+      if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
+      if (r.castsShadow) AddShadow(r, world);
+    }
     const Material* material = r.material ? r.material : &DefaultMaterial();
     std::uint32_t pair = PairOf(r, mesh, material);
     pairOfRenderer[i] = pair;
@@ -118,21 +131,11 @@ void DrawList::BuildMeshes(bool withGeometry) {
 
   ordered.resize(next);
   matrixList.resize(withGeometry ? next : 0);
-  chainTransforms.clear();
-  chainMatrices.clear();
-  shadowList.clear();
-  const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
     std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
-    MeshRenderer& r = *live[i];
-    ordered[slot] = &r;
-    if (!withGeometry) continue;
-    const glm::mat4& world = matrixList[slot] = WorldMatrix(r.transform());
-    // Where the renderer stands now picks its detail for the next frame, whose batches are
-    // counted before any matrix is known.
-    if (r.mesh->lowDetail()) r.lowDetail = view.Small(world);
-    if (r.castsShadow) AddShadow(r, world);
+    ordered[slot] = live[i];
+    if (withGeometry) matrixList[slot] = liveMatrices[i];
   }
 
   // Drop unused pairs last, once nothing indexes them this frame.
@@ -140,18 +143,25 @@ void DrawList::BuildMeshes(bool withGeometry) {
 }
 
 const glm::mat4& DrawList::WorldMatrix(const Transform& transform) {
+  // Walk up only as far as the first transform on the last renderer's chain: the chain above it
+  // is its own path from the root (the tree does not change while the list is built), so its
+  // matrices stand. A sibling of the last renderer takes one step.
   path.clear();
-  for (const Transform* t = &transform; t; t = t->parent()) path.push_back(t);
-  // The ancestors shared with the last renderer keep their matrices; the rest are multiplied on.
-  const size_t depth = path.size();
   size_t kept = 0;
-  while (kept < chainTransforms.size() && kept < depth && chainTransforms[kept] == path[depth - 1 - kept]) ++kept;
+  for (const Transform* t = &transform; t; t = t->parent()) {
+    const auto onChain = std::find(chainTransforms.rbegin(), chainTransforms.rend(), t);
+    if (onChain != chainTransforms.rend()) {
+      kept = static_cast<size_t>(chainTransforms.rend() - onChain);
+      break;
+    }
+    path.push_back(t);
+  }
   chainTransforms.resize(kept);
   chainMatrices.resize(kept);
-  for (size_t level = kept; level < depth; ++level) {
-    const Transform* t = path[depth - 1 - level];
-    chainTransforms.push_back(t);
-    chainMatrices.push_back(level == 0 ? t->localMatrix() : AffineProduct(chainMatrices.back(), t->localMatrix()));
+  for (auto t = path.rbegin(); t != path.rend(); ++t) {
+    chainTransforms.push_back(*t);
+    chainMatrices.push_back(chainMatrices.empty() ? (*t)->localMatrix()
+                                                  : AffineProduct(chainMatrices.back(), (*t)->localMatrix()));
   }
   return chainMatrices.back();
 }

@@ -10,9 +10,8 @@
 //
 // Headless runs build the batches only (which renderer is drawn in which batch); presented runs
 // also compute world matrices, blob shadows and particle instances, and draw a round built-in
-// shape with its low-detail stand-in where its radius on screen was under 24 pixels in the frame
-// before (such a renderer's batch names the stand-in mesh): a frame's batches are counted before
-// its matrices are made, and one frame of lag never shows.
+// shape with its low-detail stand-in where its radius on screen is under 24 pixels (such a
+// renderer's batch names the stand-in mesh).
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -116,6 +115,8 @@ class DrawList {
   std::vector<RenderBatch> batchList;
   std::vector<const MeshRenderer*> ordered;
   std::vector<glm::mat4> matrixList;
+  /// World matrices in the live list's order, before they are placed batch by batch.
+  std::vector<glm::mat4> liveMatrices;
   std::vector<ShadowBlob> shadowList;
   std::vector<ParticlePair> particlePairs;
   std::vector<ParticleBatch> particleBatchList;

@@ -41,8 +41,6 @@ class MeshRenderer : public Component {
   LiveSlot liveSlot;
   // The draw list's batch for this renderer's (mesh, material) as last seen, to skip the lookup.
   int batchHint = -1;
-  // The last presented frame found it small on screen: the next one draws its mesh's low detail.
-  bool lowDetail = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <iterator>
 #include <sstream>
 
 #include "platform/assets/Content.h"
@@ -30,6 +31,10 @@ struct SpriteFile {
     f("shape", shape)("size", size)("cornerRadius", cornerRadius)("thickness", thickness)("color", color);
   }
 };
+
+// A value from 0 to 255 rounded to the nearest byte with an add and a cast: a sprite of 256
+// pixels rounds 65,536 of them at load, and the game loads its sprites at start-up.
+std::uint8_t Byte(float value) { return static_cast<std::uint8_t>(value + 0.5f); }
 
 // Signed distance from pixel centre p to the shape's edge, negative inside.
 float Distance(Sprite::Shape shape, glm::vec2 p, float size, float cornerRadius, float thickness) {
@@ -66,16 +71,17 @@ std::unique_ptr<Sprite> Sprite::Make(Shape shape, int size, float cornerRadius, 
       // One pixel of soft edge: coverage falls from 1 to 0 across the boundary.
       float d = Distance(shape, {x + 0.5f, y + 0.5f}, static_cast<float>(size), cornerRadius, thickness);
       float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-      sprite->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(coverage * 255));
+      sprite->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = Byte(coverage * 255);
     }
   if (shape == Shape::RoundedRect) sprite->borders = glm::vec4(std::ceil(cornerRadius));
   return sprite;
 }
 
 void Sprite::Paint(glm::vec4 color) {
+  const std::uint8_t rgb[] = {Byte(color.r * 255), Byte(color.g * 255), Byte(color.b * 255)};
   for (size_t i = 0; i < rgba.size(); i += 4) {
-    for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<std::uint8_t>(std::lround(color[c] * 255));
-    rgba[i + 3] = static_cast<std::uint8_t>(std::lround(rgba[i + 3] * color.a));
+    std::copy(std::begin(rgb), std::end(rgb), &rgba[i]);
+    if (color.a != 1) rgba[i + 3] = Byte(rgba[i + 3] * color.a);
   }
 }
 

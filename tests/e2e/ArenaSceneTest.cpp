@@ -246,6 +246,11 @@ struct Matchup {
 };
 
 TEST(ArenaSceneTest, DuelWinRatesFollowTheTuning) {
+#ifdef __SANITIZE_ADDRESS__
+  // The rates are the tuning, the same in every build; the other arena fights run under the
+  // sanitizers, and 180 seeded duels there would take minutes.
+  GTEST_SKIP() << "the tuning is checked in the plain build";
+#endif
   const Matchup matchups[] = {
       {"a level-0 friend with a bat against a level-1 zombie", 0, 1, 1, 100, 0.35, 0.65},
       {"a level-3 friend with a bat against a level-5 zombie", 3, 1, 5, 40, 0.9, 1},

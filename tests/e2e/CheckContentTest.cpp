@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/assets/Content.h"
 #include "tests/support/TestGame.h"
@@ -74,19 +76,29 @@ TEST(CheckContentTest, CheckerAndStartReportTheSameFaults) {
        [](const fs::path& a) { Replace(a / "Scenes/Game.json", "\"fieldOfView\": 50", "\"fieldOfView\": 1e999"); },
        "assets/Scenes/Game.json: field \"objects[1].components[0].fieldOfView\": expected a number a float can hold, got 1e999"},
   };
-  for (const Case& c : cases) {
+  // Each case is a fresh copy of the assets and two whole runs: the cases run side by side.
+  struct Runs {
+    Outcome check, start;
+  };
+  std::vector<std::future<Runs>> runs;
+  for (const Case& c : cases)
+    runs.push_back(std::async(std::launch::async, [&c] {
+      fs::path root = test::TempDir("zedfield-check");
+      fs::path assets = root / "assets";
+      fs::copy(engine::Content::DefaultAssetsDir(), assets, fs::copy_options::recursive);
+      c.breakIt(assets);
+      Runs r{Zedfield(assets, root, "--check-content"), Zedfield(assets, root, "--headless --frames 30")};
+      fs::remove_all(root);
+      return r;
+    }));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    fs::path root = test::TempDir("zedfield-check");
-    fs::path assets = root / "assets";
-    fs::copy(engine::Content::DefaultAssetsDir(), assets, fs::copy_options::recursive);
-    c.breakIt(assets);
-    Outcome check = Zedfield(assets, root, "--check-content");
-    EXPECT_EQ(check.code, 1) << check.out;
-    EXPECT_NE(check.out.find(c.message), std::string::npos) << check.out;
-    Outcome start = Zedfield(assets, root, "--headless --frames 30");
-    EXPECT_TRUE(start.code == 1 || start.code == 2) << "exit " << start.code << "\n" << start.out;
-    EXPECT_NE(start.out.find(c.message), std::string::npos) << start.out;
-    fs::remove_all(root);
+    const Runs r = runs[i].get();
+    EXPECT_EQ(r.check.code, 1) << r.check.out;
+    EXPECT_NE(r.check.out.find(c.message), std::string::npos) << r.check.out;
+    EXPECT_TRUE(r.start.code == 1 || r.start.code == 2) << "exit " << r.start.code << "\n" << r.start.out;
+    EXPECT_NE(r.start.out.find(c.message), std::string::npos) << r.start.out;
   }
 }
 

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 // Each run of a sanitizer build is several times slower, so that build kills fewer first runs over
 // the same spread of moments; the plain build kills the full few hundred.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int FirstRuns = 100;
+constexpr int FirstRuns = 50;
 #else
 constexpr int FirstRuns = 300;
 #endif

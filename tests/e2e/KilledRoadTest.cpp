@@ -1,5 +1,6 @@
-// The road killed (SIGKILL) where a stage hands over to the next: inside the opening chest, and in
-// the middle of the next stage's first fight. The first run plays from a fresh save in a child
+// The road killed (SIGKILL) where a stage hands over to the next: inside the opening chest of a
+// stage and of a level's last stage, after a level's last win before its chest, and in the middle
+// of the next stage's first fight. The first run plays from a fresh save in a child
 // process through the touch screen; the restart on the same save file must lose nothing that was
 // committed and play on from there.
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ using e2e::KilledRun;
 using e2e::RoadDriver;
 using e2e::RoadSave;
 
+constexpr const char* labNames[] = {"FirstLineLab", "SecondLineLab", "PowerLab"};
 constexpr const char* propertyNames[] = {"FirstLineLab", "SecondLineLab", "PowerLab", "Rank"};
 
 class KilledRoadTest : public testing::TestWithParam<std::uint64_t> {
@@ -69,9 +71,9 @@ void PlayOnToTheChest(test::TestGame& game, RoadDriver& driver) {
   EXPECT_EQ(game.prefs().GetInt("Stage", 1), 1);
 }
 
-// Walks up to the won stage's chest, leaving what lies on the ground where it fell, and opens the
-// chest; reports the save as it was just before, and holds still, before the reload, until the
-// process is killed.
+// Walks up to the won stage's chest, over none of what lies on the ground, and opens the chest;
+// reports the save as it was just before, and holds still, before the reload, until the process
+// is killed.
 [[noreturn]] void OpenTheChestAndHold(test::TestGame& game, RoadDriver& driver, const KilledRun::Report& report) {
   const glm::vec3 chest = game::Finish::instance->transform().position();
   driver.WalkTo(chest - glm::vec3(0, 0, 3), 0.5f, 20);
@@ -127,6 +129,8 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
     test::TestGame game(Options());
     RoadDriver driver(game);
     WinTheLastStage(game, driver);
+    // The last stage's chest opens once the rank field takes no more of what the player has.
+    driver.ReadyForTheChest();
     OpenTheChestAndHold(game, driver, report);
   });
   ASSERT_EQ(killed.failure, "");
@@ -139,8 +143,7 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
   for (const char* key : {"Rank", "LevelFirstStart"}) EXPECT_FALSE(saved.Has(key)) << key;
   EXPECT_FALSE(saved.killRecord.has_value());
   for (const char* key : {"Brains", "Coins", "DroppedBrains", "DroppedCoins"}) EXPECT_EQ(saved.Int(key), before.Int(key)) << key;
-  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
-    EXPECT_EQ(saved.PropertyValue(property), before.PropertyValue(property)) << property;
+  for (const char* property : labNames) EXPECT_EQ(saved.PropertyValue(property), before.PropertyValue(property)) << property;
 
   test::TestGame game(Options());
   game.Load("Scenes/Game");
@@ -156,8 +159,7 @@ TEST_P(KilledRoadTest, KilledInsideTheLastStagesChestResumesAtTheNextLevel) {
   EXPECT_EQ(restarted.Int("DroppedBrains"), 0);
   EXPECT_EQ(restarted.PropertyValue("Rank") % game::LevelLoader::RankMultiplier, 0) << "the new level's rank holds a payment";
   EXPECT_GT(restarted.PropertyValue("Rank"), 0) << "the new level's rank was not seeded";
-  for (const char* property : {"FirstLineLab", "SecondLineLab", "PowerLab"})
-    EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
+  for (const char* property : labNames) EXPECT_EQ(restarted.PropertyValue(property), saved.PropertyValue(property)) << property;
 }
 
 // Killed after the last zombie of level 1's last stage fell, before the player reached the chest:

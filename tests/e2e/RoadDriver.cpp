@@ -58,7 +58,12 @@ game::Enemy* Nearest(const std::vector<game::Enemy*>& living, glm::vec3 position
 }  // namespace
 
 std::vector<std::uint64_t> RoadDriver::Seeds() {
+  // A sanitizer build runs several times slower: one seed there, three in the plain build.
+#ifdef __SANITIZE_ADDRESS__
+  std::uint64_t first = 1, last = 1;
+#else
   std::uint64_t first = 1, last = 3;
+#endif
   if (const char* range = std::getenv("ZF_ROAD_SEEDS")) std::sscanf(range, "%" SCNu64 "-%" SCNu64, &first, &last);
   std::vector<std::uint64_t> seeds;
   for (std::uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);

@@ -115,10 +115,13 @@ TEST_F(LabTest, FriendsComeEveryDelayWhileTheLineHasRoom) {
   const float stopped = Bar();
   game.RunFor(1);
   EXPECT_FLOAT_EQ(Bar(), stopped);
-  // A place opens: it is filled on the next frame.
+  // A place opens: it is filled on the next frame, by a friend the pool made for two lines of
+  // three when the line grew.
   TheField().SetLevel(1);
+  EXPECT_EQ(game::ObjectPool::instance->availableFriends.size() + InLine(), 6u);
   game.Step();
   EXPECT_EQ(InLine(), 3u);
+  EXPECT_EQ(game::ObjectPool::instance->availableFriends.size() + InLine(), 6u);
 }
 
 TEST_F(LabTest, EachKindSetsItsFriendsUpByTheLabsLevel) {

@@ -90,6 +90,22 @@ TEST_F(ObjectPoolTest, FriendsAreNumberedInTheOrderTheyAreMadeAndSwitchedOff) {
   EXPECT_EQ(pool->friendsSpawned, 123457);
 }
 
+TEST_F(ObjectPoolTest, ReservingFriendsCountsTheOnesHandedOutAndMakesOnlyTheMissingOnes) {
+  Load({.friends = 2});
+  game::Friend* out = pool->GetFriend();
+  pool->ReserveFriends(2);  // one out and one available: nothing to make
+  EXPECT_EQ(pool->availableFriends.size(), 1u);
+  pool->ReserveFriends(4);
+  ASSERT_EQ(pool->availableFriends.size(), 3u);
+  EXPECT_EQ(pool->availableFriends[1]->sceneObject().name, "Friend 00003");
+  EXPECT_EQ(pool->availableFriends[2]->sceneObject().name, "Friend 00004");
+  EXPECT_FALSE(pool->availableFriends[2]->sceneObject().activeSelf());
+  pool->SaveFriend(out);
+  pool->ReserveFriends(4);
+  EXPECT_EQ(pool->availableFriends.size(), 4u);
+  EXPECT_EQ(pool->friendsSpawned, 5);
+}
+
 TEST_F(ObjectPoolTest, BulletsFormARingUnderThePoolThatTheEleventhShotWrapsAround) {
   Load({.friends = 0, .bullets = 10});
   ASSERT_EQ(pool->bulletParticleSystems.size(), 10u);

@@ -130,6 +130,24 @@ TEST_F(SqlitePrefsStoreTest, CommitWritesTheWholeQueueInOneTransaction) {
   EXPECT_EQ(prefs_test::RunSql(file, "SELECT count(*) FROM prefs"), "49");
 }
 
+TEST_F(SqlitePrefsStoreTest, AKeyWrittenAgainAfterEachCommitIsQueuedAloneAndTheFileFollowsIt) {
+  SqlitePrefsStore store(file);
+  store.SetInt("Coins", 1);
+  store.SetString("EnemyField", "0:1;");
+  store.Commit();
+  // Longer and shorter texts than the one before, as a kill record goes.
+  for (const std::string record : {"0:1;0:2;", "0:1;0:2;0:3;1:0;1:1;1:2;2:0;", "0:1;"}) {
+    SCOPED_TRACE(record);
+    store.SetString("EnemyField", record);
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    store.Commit();
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(prefs_test::RunSql(file, "SELECT value FROM prefs WHERE key = 'EnemyField'"), record);
+  }
+  EXPECT_EQ(prefs_test::RunSql(file, "SELECT value FROM prefs WHERE key = 'Coins'"), "1");
+  EXPECT_EQ(store.transactionsCommitted(), 4);
+}
+
 TEST_F(SqlitePrefsStoreTest, WritesThatChangeNothingMakeNoTransaction) {
   SqlitePrefsStore store(file);
   store.SetInt("Sound", 1);

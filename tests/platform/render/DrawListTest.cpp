@@ -197,7 +197,7 @@ TEST(ParticleBatchTest, PlayStopAndLifetimeDecideWhatIsDrawn) {
 
 // A presented frame's list: every renderer's world matrix, however the renderers of a tree
 // follow each other in the live list, and round shapes in their low-detail stand-in where they
-// were small on screen in the frame before (a phone's 1920-pixel height, the camera's 60 degrees).
+// are small on screen (a phone's 1920-pixel height, the camera's 60 degrees).
 TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDetail) {
   test::TestGame game;
   ProvideMaterials();
@@ -221,10 +221,7 @@ TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDe
   ASSERT_NE(full.lowDetail(), nullptr);
   EXPECT_LT(full.lowDetail()->indices.size() * 3, full.indices.size()) << "the stand-in has under a third of the triangles";
 
-  // The first presented frame draws everything in detail and finds what is small for the next.
   engine::DrawList list;
-  list.Build(true);
-  for (const engine::RenderBatch& batch : list.batches()) EXPECT_NE(batch.mesh, full.lowDetail());
   list.Build(true);
   ASSERT_EQ(list.matrices().size(), list.renderers().size());
   struct Case {
