@@ -387,6 +387,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.joints = static_cast<int>(impl->joints.size());
   for (const JointRecord* j : impl->joints) s.jointsActive += impl->Joined(*j->component) != nullptr;
   s.triggerPairs = impl->triggers.pairCount();
+  s.broadphaseRoom = impl->world.capacity;
   return s;
 }
 

@@ -38,6 +38,8 @@ class PhysicsWorld : public EngineSystem {
   /// them as soon as one of them is dynamic.
   struct Stats {
     int bodies = 0, colliders = 0, joints = 0, jointsActive = 0, triggerPairs = 0;
+    /// Bullet objects the broadphase has room for before it grows.
+    int broadphaseRoom = 0;
   };
   Stats stats() const;
 

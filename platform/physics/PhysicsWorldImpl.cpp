@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -15,6 +17,16 @@ namespace {
 
 /// Colliders a body record's lists have room for from the start.
 constexpr size_t RecordListReserve = 8;
+
+/// The sweep's bounds, well beyond every scene. An object outside them still pairs right: its box
+/// is clamped to the bounds, so it only pairs with more of the others there than it touches.
+const btVector3 SweepLow(-2000, -500, -2000);
+const btVector3 SweepHigh(2000, 500, 2000);
+
+/// Removes every pair, with its collision algorithm and manifold, in one pass.
+struct DropAll : btOverlapCallback {
+  bool processOverlap(btBroadphasePair&) override { return true; }
+};
 
 template <class T>
 void SwapRemove(std::vector<T*>& list, T& record) {
@@ -116,6 +128,40 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
 }
 
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) {}
+
+std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
+  return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs, true);
+}
+
+LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config) {}
+
+void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void LayeredWorld::Regrow(int room) {
+  Log::Debug("physics: " + std::to_string(getNumCollisionObjects()) + " objects fill the broadphase; it now has room for " +
+             std::to_string(room));
+  DropAll dropAll;
+  pairs.processAllOverlappingPairs(&dropAll, getDispatcher());
+  std::unique_ptr<Sweep> bigger = MakeSweep(room);
+  for (int i = 0; i < getNumCollisionObjects(); ++i) {
+    btCollisionObject& object = *getCollisionObjectArray()[i];
+    const btBroadphaseProxy& old = *object.getBroadphaseHandle();
+    // Boxed as when it was added; the step boxes the moving ones anew.
+    btVector3 low, high;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    object.setBroadphaseHandle(bigger->createProxy(low, high, object.getCollisionShape()->getShapeType(), &object,
+                                                   old.m_collisionFilterGroup, old.m_collisionFilterMask, getDispatcher()));
+  }
+  setBroadphase(bigger.get());
+  sweep = std::move(bigger);
+  capacity = room;
+}
+
 void LayeredWorld::performDiscreteCollisionDetection() {
   collecting = triggers;
   btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
@@ -162,10 +208,6 @@ btTransform FrameOnBody(const Collider& c, const Pose& self, const Pose& owner) 
 PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBullet(Physics::Gravity));
   world.setForceUpdateAllAabbs(false);
-  // A moving body's broadphase box reaches one half size ahead of where it goes: a walking crowd
-  // then leaves its boxes (and makes the broadphase look for new pairs) every few steps instead of
-  // every step.
-  broadphase.setVelocityPrediction(1.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(NearCallback);
   world.triggers = &triggers;
@@ -541,9 +583,7 @@ void PhysicsWorld::Impl::UpdateJoints() {
 void PhysicsWorld::Impl::Clear() {
   // Dropping every pair in one pass first: removing an object scans the pairs, so a crowd would
   // otherwise take time quadratic in its size to unload.
-  struct DropAll : btOverlapCallback {
-    bool processOverlap(btBroadphasePair&) override { return true; }
-  } dropAll;
+  DropAll dropAll;
   world.getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
   for (JointRecord* j : joints) {
     DropConstraint(*j);

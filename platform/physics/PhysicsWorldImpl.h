@@ -21,13 +21,34 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// The broadphase: an axis sweep over fixed bounds, without the tree it can keep for ray tests (a
+/// ray walks every object instead; the game casts few). Its pairs live in a cache of their own, so
+/// that a bigger sweep can take over the same cache when the objects outgrow the handles.
+struct SweptBroadphase {
+  using Sweep = bt32BitAxisSweep3;
+  /// Objects a world has room for from the start (about 1.1 MB): a stage's fight needs a few
+  /// hundred; the benchmarks' crowd of 2,500 characters with their rag-dolls outgrows it once.
+  static constexpr int InitialCapacity = 8192;
+  SweptBroadphase();
+  /// A sweep over the world's bounds with room for capacity objects, on the shared pair cache.
+  std::unique_ptr<Sweep> MakeSweep(int capacity);
+  btHashedOverlappingPairCache pairs;
+  int capacity = InitialCapacity;
+  std::unique_ptr<Sweep> sweep;
+};
+
 /// Bullet's world, with the contact points between colliders whose layers do not touch taken out
 /// before the solver sees them. Only a body with solid colliders on several layers (a compound of
 /// MixedBit) makes such points: every other pair is kept or dropped whole by the LayerFilter.
-/// During the collision pass, the pairs with a trigger go to triggers.
-struct LayeredWorld : btDiscreteDynamicsWorld {
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+/// During the collision pass, the pairs with a trigger go to triggers. An object that would not
+/// fit in the sweep's handles moves every object to a sweep of twice the room first.
+struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
+  LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config);
   void performDiscreteCollisionDetection() override;
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  /// Gives every object a proxy in a sweep with room for capacity objects, which replaces the
+  /// current one; the pairs are found again by the next collision pass.
+  void Regrow(int capacity);
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
   TriggerPairs* triggers = nullptr;
@@ -58,9 +79,8 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  LayeredWorld world{&dispatcher, &broadphase, &solver, &config};
+  LayeredWorld world{&dispatcher, &solver, &config};
   LayerFilter filter;
   TriggerPairs triggers;
 

@@ -340,3 +340,56 @@ TEST(TriggerTest, MixedSizesAndFarAwayTriggersEnterEveryTouchingPairOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// More Bullet objects than the broadphase has room for: static colliders up to just below its
+// room, then bodies past it. The broadphase grows while a touching pair stays touching (no exit,
+// no enter again), and the pairs afterwards come from the grown one: a probe entering and leaving
+// the first static collider and the last body, and the touching pair ending.
+TEST(TriggerTest, GrowingBroadphaseKeepsEveryPair) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Scene& s = game.scene();
+  Zone(s);
+  Mover(s, {0, 0, 0});
+  auto& probe = Place(s, "probe", {-10, 0, -10});
+  Body(probe, true);
+  Sphere(probe, 0.4f, true);
+  probe.AddComponent<TriggerLog>();
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>mover", "mover>zone"}));
+  const int room = engine::PhysicsWorld::Current()->stats().broadphaseRoom;
+  ASSERT_GT(room, 0);
+
+  auto spot = [](int i) { return glm::vec3(10 + 2 * (i % 100), 0, 2 * (i / 100)); };
+  const int posts = room - 50, walkers = 100;
+  for (int i = 0; i < posts; ++i) Sphere(Place(s, "post" + std::to_string(i), spot(i)), 0.3f, false);
+  test::TriggerCalls().clear();
+  game.Step();
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().broadphaseRoom, room);
+  for (int i = posts; i < posts + walkers; ++i) {
+    auto& walker = Place(s, "walker" + std::to_string(i), spot(i));
+    Body(walker, true);
+    Sphere(walker, 0.3f, false);
+  }
+  game.Step();
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().broadphaseRoom, 2 * room);
+  EXPECT_TRUE(test::TriggerCalls().empty());
+
+  const std::string last = "walker" + std::to_string(posts + walkers - 1);
+  std::vector<std::pair<Move, std::vector<std::string>>> frames{
+      {SetPosition("probe", spot(0)), {"probe>post0"}},
+      {SetPosition("probe", spot(posts + walkers - 1)), {"probe<post0", "probe>" + last}},
+      {SetPosition("probe", {-10, 0, -10}), {"probe<" + last}},
+      {SetPosition("mover", {5, 0, 0}), {"zone<mover", "mover<zone"}},
+  };
+  for (const auto& [move, expected] : frames) {
+    test::TriggerCalls().clear();
+    move(s);
+    game.Step();
+    EXPECT_EQ(test::TriggerCalls(), expected);
+  }
+}
+
+}  // namespace
