@@ -127,18 +127,24 @@ BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PresentedFirstFrame(benchmark::State& state) { FirstFrames(state, false); }
 BENCHMARK(BM_PresentedFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_StageReload(benchmark::State& state) {
+// The game of a case whose argument is 0 for headless, 1 for presented; null (and the case
+// skipped) when it cannot start.
+std::unique_ptr<Game> StartGame(benchmark::State& state, const DataDir& dir) {
   const bool headless = state.range(0) == 0;
   game::RegisterContentTypes();
   if (!headless) UseOffscreenWithoutDisplay();
-  DataDir dir;
-  std::unique_ptr<Game> game;
   try {
-    game = std::make_unique<Game>(headless, dir.path);
+    return std::make_unique<Game>(headless, dir.path);
   } catch (const std::runtime_error& e) {
     state.SkipWithError(e.what());
-    return;
+    return nullptr;
   }
+}
+
+void BM_StageReload(benchmark::State& state) {
+  DataDir dir;
+  std::unique_ptr<Game> game = StartGame(state, dir);
+  if (!game) return;
   for (int warm = 0; warm < 30; ++warm) game->engine->Step();
   for (auto _ : state) {
     game->engine->LoadScene(0);
@@ -152,16 +158,9 @@ BENCHMARK(BM_StageReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_InPlay(benchmark::State& state) {
   const bool headless = state.range(0) == 0;
-  game::RegisterContentTypes();
-  if (!headless) UseOffscreenWithoutDisplay();
   DataDir dir;
-  std::unique_ptr<Game> game;
-  try {
-    game = std::make_unique<Game>(headless, dir.path);
-  } catch (const std::runtime_error& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+  std::unique_ptr<Game> game = StartGame(state, dir);
+  if (!game) return;
   for (auto _ : state) {
     // Twenty seconds of play in large presented steps (the frame clamp keeps them at 1/3 s).
     const int frames = headless ? 1200 : 60;
