@@ -280,14 +280,15 @@ bool Autoplay::Pay() {
 bool Autoplay::SendLine() {
   const Field& field = *Field::instance;
   if (!field.IsFull() || field.lineFriends.empty()) return false;
-  const glm::vec3 centre = field.transform().position();
-  if (Distance(PlayerPosition(), centre) > InZone) {
-    WalkTo(centre, InZone);
-    return true;
-  }
-  finger.Lift();
+  // The button shows while the player stands in the field; the line's friends may stand in the
+  // way of its centre, so the bot taps as soon as it shows.
   engine::SceneObject* button = engine::Engine::Current().scene().Find(FightButtonPath);
-  if (button && button->activeInHierarchy()) TapObject(*button);
+  if (button && button->activeInHierarchy()) {
+    finger.Lift();
+    TapObject(*button);
+  } else {
+    WalkTo(field.transform().position(), InZone);
+  }
   return true;
 }
 

@@ -140,6 +140,34 @@ TEST(ArenaSceneTest, ThrownZombieLimbsLieOnTheGround) {
   }
 }
 
+// Living bodies move without gravity, so whatever lifts one leaves it in the air for good, and
+// lifts add up fight after fight. A zombie killed against a friend throws its limbs into it: they
+// pass through the living and the friend stays on the ground.
+TEST(ArenaSceneTest, ThrownLimbsNeverLiftTheLiving) {
+  for (float gap : {0.3f, 0.5f, 0.8f}) {
+    test::TestGame game;
+    game.Load("Scenes/Arena");
+    Arena& arena = ArenaOf(game);
+    game.Step();
+    ASSERT_FALSE(arena.friends.empty());
+    ASSERT_FALSE(arena.zombieGroups.empty() || arena.zombieGroups.front().enemies.empty());
+    game::Friend& standing = *arena.friends.front();
+    game::Enemy& zombie = *arena.zombieGroups.front().enemies.front();
+    const glm::vec3 at = standing.transform().position();
+    zombie.transform().SetPosition(at + glm::vec3(0, 0, gap));
+    game.Step();
+    // Hit from beyond the zombie: the body is thrown back into the friend.
+    zombie.Damage(zombie.health, at + glm::vec3(0, 1, gap + 1));
+    ASSERT_EQ(zombie.CurrentStatus(), Status::Dead);
+    float highest = at.y;
+    for (int frame = 0; frame < 60; ++frame) {
+      game.Step();
+      highest = std::max(highest, standing.transform().position().y);
+    }
+    EXPECT_NEAR(highest, at.y, 0.005f) << "killed " << gap << " m from the friend";
+  }
+}
+
 TEST(ArenaSceneTest, TapBringsAFreshFight) {
   test::TestGame game;
   game.Load("Scenes/Arena");
