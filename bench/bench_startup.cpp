@@ -8,6 +8,8 @@
 //                           driver on Mesa's llvmpipe when there is no display), the programs,
 //                           the UI atlas, the sound device, and the first frame drawn and shown.
 //                           This is the app's own start-up path in the order the app runs it.
+//   BM_UIAtlas/0|1          the UI atlas of the presented start: the font baked (0), or read
+//                           from its cache file (1).
 //   BM_StageReload/0|1      a stage reload as the game does it behind the cover (the scene asked
 //                           for at the end of a frame, then the new scene's first frame),
 //                           headless (0) or presented (1).
@@ -35,6 +37,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/UIAtlas.h"
 
 namespace {
 
@@ -126,6 +129,22 @@ BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PresentedFirstFrame(benchmark::State& state) { FirstFrames(state, false); }
 BENCHMARK(BM_PresentedFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UIAtlas(benchmark::State& state) {
+  const bool fromCache = state.range(0) == 1;
+  DataDir dir;
+  const std::filesystem::path cache = dir.path / "ui-font.atlas";
+  if (fromCache) engine::UIAtlas warm(engine::UIAtlas::DefaultFontFile(), cache);
+  for (auto _ : state) {
+    engine::UIAtlas atlas(engine::UIAtlas::DefaultFontFile(), fromCache ? cache : std::filesystem::path());
+    if (atlas.fromCache() != fromCache) {
+      state.SkipWithError("the atlas did not come from where it was asked");
+      return;
+    }
+    benchmark::DoNotOptimize(atlas.pixels().data());
+  }
+}
+BENCHMARK(BM_UIAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game of a case whose argument is 0 for headless, 1 for presented; null (and the case
 // skipped) when it cannot start.

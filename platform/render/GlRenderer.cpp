@@ -50,7 +50,7 @@ void InstanceMatrixPointers(size_t offset) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFile()) {
+GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFile(), UIAtlas::DefaultCacheFile()) {
   glGenBuffers(1, &instanceBuffer.id);
   glGenBuffers(1, &shadowBuffer.id);
   glGenBuffers(1, &particleBuffer.id);
