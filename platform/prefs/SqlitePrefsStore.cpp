@@ -383,21 +383,23 @@ void SqlitePrefsStore::CreateFile(const char* doing) {
     }
   }
   // Closing removed the log: the scratch file alone holds everything.
-  SyncFile(scratch, O_RDWR);
+  if (!SyncFile(scratch, O_RDWR))
+    throw PrefsError("the save file " + path.string() + " could not be created (syncing it: " + std::strerror(errno) + ")");
   if (::rename(scratch.c_str(), path.c_str()) != 0)
     throw PrefsError("the save file " + path.string() + " could not be created (" + std::strerror(errno) + ")");
-  // The rename itself lasts only once the folder is synced.
+  // The rename itself lasts only once the folder is synced. Some file systems cannot sync a
+  // folder; the save is whole either way, so that is no reason to fail.
   SyncFile(path.parent_path().empty() ? fs::path(".") : path.parent_path(), O_RDONLY | O_DIRECTORY);
 }
 
-void SqlitePrefsStore::SyncFile(const fs::path& file, int flags) const {
+bool SqlitePrefsStore::SyncFile(const fs::path& file, int flags) {
   int fd = ::open(file.c_str(), flags | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
   const int reason = errno;
-  if (fd >= 0) ::close(fd);
-  if (!synced)
-    throw PrefsError("the save file " + path.string() + " could not be created (syncing " + file.string() + ": " +
-                     std::strerror(reason) + ")");
+  ::close(fd);
+  errno = reason;
+  return synced;
 }
 
 void SqlitePrefsStore::OpenForWriting() {

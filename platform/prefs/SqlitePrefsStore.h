@@ -99,8 +99,8 @@ class SqlitePrefsStore : public PrefsStore {
   /// Makes the file under a scratch name with the table and the queued values, syncs it once and
   /// renames it into place, then syncs the folder.
   void CreateFile(const char* doing);
-  /// Opens file with flags and syncs it; throws PrefsError when it cannot.
-  void SyncFile(const std::filesystem::path& file, int flags) const;
+  /// Opens file with flags and syncs it; false (errno telling why) when it cannot.
+  static bool SyncFile(const std::filesystem::path& file, int flags);
   void OpenForWriting();
   void CloseConnection();
   void SyncLog();
