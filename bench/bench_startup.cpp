@@ -17,9 +17,10 @@
 //                           presented (1); no time is measured, only memory.
 //
 // Counters: resident_mb (the process's resident set after the measured frames, from
-// /proc/self/statm), heap_mb (bytes handed out by malloc and not yet freed, GL driver included
-// in presented runs). Run one benchmark per process (--benchmark_filter) for resident figures
-// that belong to that benchmark alone: memory a process once held is not always given back.
+// /proc/self/statm), peak_mb (the most it ever held, VmHWM in /proc/self/status), heap_mb (bytes
+// handed out by malloc and not yet freed, GL driver included in presented runs). Run one benchmark
+// per process (--benchmark_filter) for resident figures that belong to that benchmark alone:
+// memory a process once held is not always given back.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -54,6 +55,17 @@ double ResidentMb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakMb() {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1024.0;
 }
 
 double HeapMb() {
@@ -99,6 +111,7 @@ struct Game {
 
 void ReportMemory(benchmark::State& state) {
   state.counters["resident_mb"] = ResidentMb();
+  state.counters["peak_mb"] = PeakMb();
   state.counters["heap_mb"] = HeapMb();
 }
 
