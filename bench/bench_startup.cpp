@@ -8,6 +8,8 @@
 //                           driver on Mesa's llvmpipe when there is no display), the programs,
 //                           the UI atlas, the sound device, and the first frame drawn and shown.
 //                           This is the app's own start-up path in the order the app runs it.
+//   BM_UIAtlas/0|1          the UI atlas of the presented start: the font baked (0), or read
+//                           from its cache file (1).
 //   BM_StageReload/0|1      a stage reload as the game does it behind the cover (the scene asked
 //                           for at the end of a frame, then the new scene's first frame),
 //                           headless (0) or presented (1).
@@ -15,9 +17,10 @@
 //                           presented (1); no time is measured, only memory.
 //
 // Counters: resident_mb (the process's resident set after the measured frames, from
-// /proc/self/statm), heap_mb (bytes handed out by malloc and not yet freed, GL driver included
-// in presented runs). Run one benchmark per process (--benchmark_filter) for resident figures
-// that belong to that benchmark alone: memory a process once held is not always given back.
+// /proc/self/statm), peak_mb (the most it ever held, VmHWM in /proc/self/status), heap_mb (bytes
+// handed out by malloc and not yet freed, GL driver included in presented runs). Run one benchmark
+// per process (--benchmark_filter) for resident figures that belong to that benchmark alone:
+// memory a process once held is not always given back.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -35,6 +38,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/UIAtlas.h"
 
 namespace {
 
@@ -51,6 +55,17 @@ double ResidentMb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakMb() {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1024.0;
 }
 
 double HeapMb() {
@@ -96,6 +111,7 @@ struct Game {
 
 void ReportMemory(benchmark::State& state) {
   state.counters["resident_mb"] = ResidentMb();
+  state.counters["peak_mb"] = PeakMb();
   state.counters["heap_mb"] = HeapMb();
 }
 
@@ -126,6 +142,22 @@ BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PresentedFirstFrame(benchmark::State& state) { FirstFrames(state, false); }
 BENCHMARK(BM_PresentedFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UIAtlas(benchmark::State& state) {
+  const bool fromCache = state.range(0) == 1;
+  DataDir dir;
+  const std::filesystem::path cache = dir.path / "ui-font.atlas";
+  if (fromCache) engine::UIAtlas warm(engine::UIAtlas::DefaultFontFile(), cache);
+  for (auto _ : state) {
+    engine::UIAtlas atlas(engine::UIAtlas::DefaultFontFile(), fromCache ? cache : std::filesystem::path());
+    if (atlas.fromCache() != fromCache) {
+      state.SkipWithError("the atlas did not come from where it was asked");
+      return;
+    }
+    benchmark::DoNotOptimize(atlas.pixels().data());
+  }
+}
+BENCHMARK(BM_UIAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game of a case whose argument is 0 for headless, 1 for presented; null (and the case
 // skipped) when it cannot start.

@@ -349,7 +349,7 @@ void SqlitePrefsStore::LoadValues(sqlite3* connection) {
   Check(connection, stepped, "reading it");
 }
 
-void SqlitePrefsStore::CreateFile() const {
+void SqlitePrefsStore::CreateFile(const char* doing) {
   const fs::path scratch = WithSuffix(path, ScratchSuffix);
   // What a killed process left under the scratch name never became a save.
   RemoveFiles(scratch);
@@ -358,9 +358,23 @@ void SqlitePrefsStore::CreateFile() const {
     int opened = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection connection(raw);
     Check(raw, opened, "creating it");
+    // Nothing reads the scratch file before it is whole: it needs no journal and no syncs of its
+    // own, only the one below before it takes the save's name.
+    Exec(raw, "PRAGMA journal_mode=OFF", "creating it");
+    Exec(raw, "PRAGMA synchronous=OFF", "creating it");
+    // The table and the first values come in one transaction, the save's first commit.
+    Exec(raw, "BEGIN", doing);
+    Exec(raw, CreateTable, doing);
+    sqlite3_stmt* rawStatement = nullptr;
+    Check(raw, sqlite3_prepare_v2(raw, UpsertRow, -1, &rawStatement, nullptr), doing);
+    Statement insert(rawStatement);
+    WriteRows(raw, insert.get(), nullptr, doing);
+    sqlite3_commit_hook(raw, CountCommit, this);
+    Exec(raw, "COMMIT", doing);
+    sqlite3_commit_hook(raw, nullptr, nullptr);
+    insert.reset();
+    // The mode is kept in the file's header, so the save opens in write-ahead-log mode.
     Exec(raw, "PRAGMA journal_mode=WAL", "creating it");
-    Exec(raw, CreateTable, "creating it");
-    // Closing checkpoints the table into the file with a sync and removes the log.
     sqlite3* closing = connection.release();
     if (sqlite3_close(closing) != SQLITE_OK) {
       std::string reason = sqlite3_errmsg(closing);
@@ -368,15 +382,24 @@ void SqlitePrefsStore::CreateFile() const {
       throw PrefsError("the save file " + path.string() + " could not be created (" + reason + ")");
     }
   }
+  // Closing removed the log: the scratch file alone holds everything.
+  if (!SyncFile(scratch, O_RDWR))
+    throw PrefsError("the save file " + path.string() + " could not be created (syncing it: " + std::strerror(errno) + ")");
   if (::rename(scratch.c_str(), path.c_str()) != 0)
     throw PrefsError("the save file " + path.string() + " could not be created (" + std::strerror(errno) + ")");
-  // The rename itself lasts only once the folder is synced.
-  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  // The rename itself lasts only once the folder is synced. Some file systems cannot sync a
+  // folder; the save is whole either way, so that is no reason to fail.
+  SyncFile(path.parent_path().empty() ? fs::path(".") : path.parent_path(), O_RDONLY | O_DIRECTORY);
+}
+
+bool SqlitePrefsStore::SyncFile(const fs::path& file, int flags) {
+  int fd = ::open(file.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  return synced;
 }
 
 void SqlitePrefsStore::OpenForWriting() {
@@ -399,7 +422,6 @@ void SqlitePrefsStore::OpenForWriting() {
   Exec(db, CreateTable, "creating its table");
   Check(db, sqlite3_prepare_v2(db, UpsertRow, -1, &upsert, nullptr), "preparing its writes");
   Check(db, sqlite3_prepare_v2(db, DeleteRow, -1, &remove, nullptr), "preparing its writes");
-  commits = 0;
 }
 
 int SqlitePrefsStore::CountCommit(void* store) {
@@ -480,41 +502,50 @@ void SqlitePrefsStore::SyncLog() {
   Check(db, log->pMethods->xSync(log, SQLITE_SYNC_NORMAL), "saving");
 }
 
+void SqlitePrefsStore::WriteRows(sqlite3* connection, sqlite3_stmt* upsertStatement, sqlite3_stmt* removeStatement,
+                                 const char* doing) {
+  for (const auto& [key, write] : writes) {
+    if (!write.queued) continue;
+    const std::optional<Value>& value = write.value;
+    // A new file has no rows to remove.
+    if (!value && !removeStatement) continue;
+    sqlite3_stmt* statement = value ? upsertStatement : removeStatement;
+    Check(connection, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
+    if (value) {
+      if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+        Check(connection, sqlite3_bind_int(statement, 2, *number), doing);
+      } else {
+        const std::string& text = std::get<std::string>(*value);
+        Check(connection, sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), doing);
+      }
+    }
+    Check(connection, sqlite3_step(statement), doing);
+    Check(connection, sqlite3_reset(statement), doing);
+  }
+}
+
 void SqlitePrefsStore::WriteQueue(const char* doing) {
   if (!db) {
-    CreateFile();
+    // The first commit makes the file with the queue already in it.
+    CreateFile(doing);
     try {
       OpenForWriting();
     } catch (const PrefsError&) {
       CloseConnection();
       throw;
     }
-  }
-  Exec(db, "BEGIN IMMEDIATE", doing);
-  try {
-    for (const auto& [key, write] : writes) {
-      if (!write.queued) continue;
-      const std::optional<Value>& value = write.value;
-      sqlite3_stmt* statement = value ? upsert : remove;
-      Check(db, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
-      if (value) {
-        if (const auto* number = std::get_if<std::int32_t>(&*value)) {
-          Check(db, sqlite3_bind_int(statement, 2, *number), doing);
-        } else {
-          const std::string& text = std::get<std::string>(*value);
-          Check(db, sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), doing);
-        }
-      }
-      Check(db, sqlite3_step(statement), doing);
-      Check(db, sqlite3_reset(statement), doing);
+  } else {
+    Exec(db, "BEGIN IMMEDIATE", doing);
+    try {
+      WriteRows(db, upsert, remove, doing);
+      Exec(db, "COMMIT", doing);
+    } catch (const PrefsError&) {
+      // The first failure is the one to report; the queue stays for the next commit.
+      sqlite3_reset(upsert);
+      sqlite3_reset(remove);
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
     }
-    Exec(db, "COMMIT", doing);
-  } catch (const PrefsError&) {
-    // The first failure is the one to report; the queue stays for the next commit.
-    sqlite3_reset(upsert);
-    sqlite3_reset(remove);
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
   }
   for (auto& [key, write] : writes) write.queued = false;
   queuedWrites = 0;

@@ -13,9 +13,10 @@
 // first recovered and validated on a copy in a temporary folder; only when the copy is sound is
 // the real file recovered, so a damaged file and its journal stay byte for byte as they were.
 //
-// A missing file is the first run. The file is made at the first commit, complete, under a
-// scratch name and then renamed into place, so a process killed at any moment leaves either no
-// save or a sound one, never an empty or half-made file. An empty file is therefore damage.
+// A missing file is the first run. The file is made at the first commit, complete with that
+// commit's values, under a scratch name without a journal, synced once and then renamed into
+// place (and its folder synced), so a process killed at any moment leaves either no save or a
+// sound one, never an empty or half-made file. An empty file is therefore damage.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -95,7 +96,11 @@ class SqlitePrefsStore : public PrefsStore {
   /// missing part as zeros instead of failing, so a cut file would lose values silently.
   void CheckLength(const std::filesystem::path& file) const;
   void LoadValues(sqlite3* connection);
-  void CreateFile() const;
+  /// Makes the file under a scratch name with the table and the queued values, syncs it once and
+  /// renames it into place, then syncs the folder.
+  void CreateFile(const char* doing);
+  /// Opens file with flags and syncs it; false (errno telling why) when it cannot.
+  static bool SyncFile(const std::filesystem::path& file, int flags);
   void OpenForWriting();
   void CloseConnection();
   void SyncLog();
@@ -106,6 +111,8 @@ class SqlitePrefsStore : public PrefsStore {
   };
   /// The key's write, queued for the next commit.
   Write& Queue(const std::string& key);
+  /// Binds and runs each queued write; removals are skipped without removeStatement.
+  void WriteRows(sqlite3* connection, sqlite3_stmt* upsertStatement, sqlite3_stmt* removeStatement, const char* doing);
   void WriteQueue(const char* doing);
   static int CountCommit(void* store);
 

@@ -24,6 +24,7 @@ const glm::vec3 DefaultLightDirection = glm::normalize(glm::vec3(0.35f, -1.0f, 0
 const glm::vec3 DefaultLightColor{1.0f, 0.96f, 0.9f};
 const glm::vec3 DefaultAmbient{0.42f, 0.44f, 0.5f};
 const glm::vec4 DefaultBackground{0.45f, 0.62f, 0.80f, 1};
+constexpr GLuint64 ShownFrameWaitNs = 1'000'000'000;
 
 // A particle material with "_Additive" 1 adds light instead of covering (sparks, flashes).
 bool Additive(const Material& material) { return material.GetFloat("_Additive", 0) > 0.5f; }
@@ -49,7 +50,7 @@ void InstanceMatrixPointers(size_t offset) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFile()) {
+GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFile(), UIAtlas::DefaultCacheFile()) {
   glGenBuffers(1, &instanceBuffer.id);
   glGenBuffers(1, &shadowBuffer.id);
   glGenBuffers(1, &particleBuffer.id);
@@ -95,6 +96,7 @@ GlRenderer::GlRenderer(bool gles) : shaders(gles), atlas(UIAtlas::DefaultFontFil
 }
 
 GlRenderer::~GlRenderer() {
+  if (shownFence) glDeleteSync(static_cast<GLsync>(shownFence));
   for (auto& [mesh, gpu] : meshes) {
     glDeleteVertexArrays(1, &gpu.vao);
     glDeleteBuffers(1, &gpu.vertices);
@@ -163,8 +165,26 @@ void GlRenderer::UploadAtlas() {
   GlCheck("uploading the UI atlas");
 }
 
+void GlRenderer::FrameShown() {
+  if (shownFence) glDeleteSync(static_cast<GLsync>(shownFence));
+  shownFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // The swap has flushed the frame; the fence goes out with the next commands.
+  GlCheck("fencing the shown frame");
+}
+
+void GlRenderer::WaitForShownFrame() {
+  if (!shownFence) return;
+  auto fence = static_cast<GLsync>(shownFence);
+  shownFence = nullptr;
+  // A GPU that never signals must not stop the game: after a second it goes on regardless.
+  glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, ShownFrameWaitNs);
+  glDeleteSync(fence);
+  GlCheck("waiting for the shown frame");
+}
+
 void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height) {
   frameStats = {};
+  WaitForShownFrame();
   const Camera* camera = Camera::main();
   const glm::vec4 background = camera ? camera->backgroundColor : DefaultBackground;
   glViewport(0, 0, width, height);

@@ -7,6 +7,10 @@
 // Order: clear to the camera's background, ground surfaces, shadows, opaque surfaces, blended
 // surfaces, particles, world-space UI (depth-tested, so bars hide behind what stands in front),
 // then the screen-space UI on top. Buffers only ever grow, so steady frames allocate nothing.
+//
+// At most one shown frame is still being drawn by the GPU when the next one starts: Draw waits
+// for the one before last. A software rasteriser otherwise queues several frames' worth of binned
+// triangles behind the game (tens of megabytes each on llvmpipe) while the game runs ahead.
 // Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 #include <cstdint>
 #include <memory>
@@ -52,6 +56,8 @@ class GlRenderer {
 
   /// Draws one frame of width x height pixels from the scene's draw list and the UI's.
   void Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height);
+  /// Marks the frame just shown (after the swap): the next Draw waits until the GPU is done with it.
+  void FrameShown();
   /// The last frame's figures; engineMs holds the UI geometry's time, glMs is left to the caller.
   const FrameStats& stats() const { return frameStats; }
   /// The finished frame as width * height RGBA8 pixels, bottom row first.
@@ -74,6 +80,7 @@ class GlRenderer {
   void DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up);
   void DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix);
   void UploadAtlas();
+  void WaitForShownFrame();
 
   GlShaders shaders;
   UIAtlas atlas;
@@ -84,6 +91,8 @@ class GlRenderer {
   size_t uiIndexQuads = 0;
   std::vector<std::uint32_t> uiIndexPattern;
   glm::mat4 viewProj{1};
+  // The GL fence after the last shown frame (a GLsync), null when there is none to wait for.
+  void* shownFence = nullptr;
   FrameStats frameStats;
 };
 

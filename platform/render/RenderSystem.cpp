@@ -74,6 +74,7 @@ void RenderSystem::Present() {
     screenshotFile.clear();
   }
   presentedWindow->Swap();
+  renderer->FrameShown();
   *stats = renderer->stats();
   const double drawMs = Milliseconds(drawStart, Clock::now());
   stats->glMs = drawMs - stats->engineMs;

@@ -2,11 +2,16 @@
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "platform/ui/Sprite.h"
 
@@ -21,6 +26,44 @@ constexpr int Oversample = 2;
 constexpr int FontRows = 512;
 constexpr int WhiteSize = 4;
 constexpr int Padding = 2;
+
+// A cache file: its header, then the ascent, the glyphs and the font's rows.
+constexpr char CacheMagic[8] = {'Z', 'F', 'A', 'T', 'L', 'A', 'S', '1'};
+struct CacheHeader {
+  char magic[8];
+  std::uint64_t key;
+  std::uint64_t checksum;
+};
+
+constexpr std::uint64_t HashStart = 14695981039346656037ull;
+constexpr std::uint64_t HashPrime = 1099511628211ull;
+
+std::uint64_t Hash(const void* data, size_t bytes, std::uint64_t h = HashStart) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  // Eight bytes a step: the font's rows are a megabyte.
+  for (; bytes >= 8; bytes -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * HashPrime;
+    h ^= h >> 29;
+  }
+  for (; bytes > 0; --bytes, ++p) h = (h ^ *p) * HashPrime;
+  return h;
+}
+
+// What a bake depends on: its layout, the font file as it is now, and this program.
+std::uint64_t CacheKey(const std::filesystem::path& fontFile) {
+  std::error_code error;
+  const auto fontSize = std::filesystem::file_size(fontFile, error);
+  const auto fontTime = std::filesystem::last_write_time(fontFile, error).time_since_epoch().count();
+  const auto program = std::filesystem::last_write_time(std::filesystem::read_symlink("/proc/self/exe", error), error);
+  const std::string key = fontFile.string() + "|" + std::to_string(fontSize) + "|" + std::to_string(fontTime) + "|" +
+                          std::to_string(program.time_since_epoch().count()) + "|" + std::to_string(UIAtlas::Width) + "x" +
+                          std::to_string(FontRows) + "|" + std::to_string(FirstChar) + "+" + std::to_string(CharCount) + "|" +
+                          std::to_string(BakeHeight) + "|" + std::to_string(Oversample) + "|" + std::to_string(Padding) + "|" +
+                          std::to_string(sizeof(UIAtlas::Glyph));
+  return Hash(key.data(), key.size());
+}
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -37,7 +80,37 @@ std::filesystem::path UIAtlas::DefaultFontFile() {
   return folder / "DejaVuSans.ttf";
 }
 
-UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : coverage(static_cast<size_t>(Width) * Height, 0) {
+std::filesystem::path UIAtlas::DefaultCacheFile() {
+  std::filesystem::path folder;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    folder = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    folder = std::filesystem::path(home) / ".cache";
+  else
+    return {};
+  return folder / "zedfield" / "ui-font.atlas";
+}
+
+UIAtlas::UIAtlas(const std::filesystem::path& fontFile, const std::filesystem::path& cacheFile)
+    : coverage(static_cast<size_t>(Width) * Height, 0), glyphs(CharCount) {
+  const std::uint64_t key = cacheFile.empty() ? 0 : CacheKey(fontFile);
+  cached = !cacheFile.empty() && ReadCache(cacheFile, key);
+  if (!cached) {
+    Bake(fontFile);
+    if (!cacheFile.empty()) WriteCache(cacheFile, key);
+  }
+
+  // The white block sits at the start of the sprite area.
+  const int wy = FontRows;
+  for (int y = wy; y < wy + WhiteSize; ++y) std::fill_n(&coverage[static_cast<size_t>(y) * Width], WhiteSize, std::uint8_t{255});
+  white = glm::vec2(WhiteSize * 0.5f, wy + WhiteSize * 0.5f) / glm::vec2(Width, Height);
+  shelfX = WhiteSize + Padding;
+  shelfY = FontRows;
+  shelfHeight = WhiteSize;
+  dirty = {0, 0, Width, FontRows + WhiteSize};
+}
+
+void UIAtlas::Bake(const std::filesystem::path& fontFile) {
   std::vector<unsigned char> font = ReadFile(fontFile);
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0)))
@@ -57,7 +130,6 @@ UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : coverage(static_cast<s
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
   const float scale = stbtt_ScaleForPixelHeight(&info, BakeHeight);
   ascentEm = static_cast<float>(ascent) * scale / BakeHeight;
-  glyphs.resize(CharCount);
   for (int i = 0; i < CharCount; ++i) {
     float penX = 0, penY = 0;
     stbtt_aligned_quad q;
@@ -70,15 +142,57 @@ UIAtlas::UIAtlas(const std::filesystem::path& fontFile) : coverage(static_cast<s
     g.uvMax = {q.s1, q.t0};
     g.advance = packed[static_cast<size_t>(i)].xadvance / BakeHeight;
   }
+}
 
-  // The white block sits at the start of the sprite area.
-  const int wy = FontRows;
-  for (int y = wy; y < wy + WhiteSize; ++y) std::fill_n(&coverage[static_cast<size_t>(y) * Width], WhiteSize, std::uint8_t{255});
-  white = glm::vec2(WhiteSize * 0.5f, wy + WhiteSize * 0.5f) / glm::vec2(Width, Height);
-  shelfX = WhiteSize + Padding;
-  shelfY = FontRows;
-  shelfHeight = WhiteSize;
-  dirty = {0, 0, Width, FontRows + WhiteSize};
+bool UIAtlas::ReadCache(const std::filesystem::path& cacheFile, std::uint64_t key) {
+  static_assert(std::is_trivially_copyable_v<Glyph>);
+  constexpr size_t glyphBytes = sizeof(Glyph) * CharCount, rowBytes = static_cast<size_t>(Width) * FontRows;
+  std::ifstream in(cacheFile, std::ios::binary);
+  CacheHeader header;
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  if (std::memcmp(header.magic, CacheMagic, sizeof CacheMagic) != 0 || header.key != key) return false;
+  float ascent = 0;
+  std::vector<Glyph> read(CharCount);
+  if (!in.read(reinterpret_cast<char*>(&ascent), sizeof ascent) || !in.read(reinterpret_cast<char*>(read.data()), glyphBytes))
+    return false;
+  // The rows go straight into the image; a file that turns out short, long or damaged leaves
+  // them cleared for the bake.
+  const bool whole =
+      in.read(reinterpret_cast<char*>(coverage.data()), rowBytes) && in.peek() == std::ifstream::traits_type::eof() &&
+      Hash(coverage.data(), rowBytes, Hash(read.data(), glyphBytes, Hash(&ascent, sizeof ascent))) == header.checksum;
+  if (!whole) {
+    std::fill_n(coverage.begin(), rowBytes, std::uint8_t{0});
+    return false;
+  }
+  ascentEm = ascent;
+  glyphs = std::move(read);
+  return true;
+}
+
+void UIAtlas::WriteCache(const std::filesystem::path& cacheFile, std::uint64_t key) const {
+  constexpr size_t glyphBytes = sizeof(Glyph) * CharCount, rowBytes = static_cast<size_t>(Width) * FontRows;
+  CacheHeader header;
+  std::memcpy(header.magic, CacheMagic, sizeof CacheMagic);
+  header.key = key;
+  header.checksum = Hash(coverage.data(), rowBytes, Hash(glyphs.data(), glyphBytes, Hash(&ascentEm, sizeof ascentEm)));
+  std::error_code error;
+  std::filesystem::create_directories(cacheFile.parent_path(), error);
+  // Written aside and renamed: another start reading the cache meanwhile sees the old one or this.
+  const std::filesystem::path part = cacheFile.string() + "." + std::to_string(::getpid()) + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(&ascentEm), sizeof ascentEm);
+    out.write(reinterpret_cast<const char*>(glyphs.data()), glyphBytes);
+    out.write(reinterpret_cast<const char*>(coverage.data()), rowBytes);
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(part, error);
+      return;
+    }
+  }
+  std::filesystem::rename(part, cacheFile, error);
+  if (error) std::filesystem::remove(part, error);
 }
 
 const UIAtlas::Glyph& UIAtlas::GlyphOf(unsigned char c) const {

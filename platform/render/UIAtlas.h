@@ -5,6 +5,11 @@
 // the one colour it was painted with, which its quads carry in their vertex colour instead. With
 // a single texture a whole canvas layer is one draw call.
 //
+// Baking the font takes longer than anything else in opening the window, so the baked rows and
+// glyphs can be kept in a cache file. It is used only when it was made from the same font file
+// (path, size and time) by the same program and is whole (its checksum holds); any other file is
+// baked over. The cache is written aside and renamed into place, so a reader never sees half of it.
+//
 // Glyph metrics are in em units: 1 is the font's line height (the height `Text::fontSize`
 // names), y up from the baseline. The image's row 0 is texture coordinate t = 0.
 #include <cstdint>
@@ -40,9 +45,10 @@ class UIAtlas {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
 
-  /// Bakes the printable ASCII range of the TrueType font at fontFile; throws std::runtime_error
-  /// with the file's name when it cannot be read.
-  explicit UIAtlas(const std::filesystem::path& fontFile);
+  /// Bakes the printable ASCII range of the TrueType font at fontFile, or reads the bake from
+  /// cacheFile when that holds this font's (a cache that cannot be written is skipped); throws
+  /// std::runtime_error with the file's name when the font cannot be read.
+  explicit UIAtlas(const std::filesystem::path& fontFile, const std::filesystem::path& cacheFile = {});
 
   /// The glyph of character c; characters outside the baked range draw as '?'.
   const Glyph& GlyphOf(unsigned char c) const;
@@ -58,16 +64,27 @@ class UIAtlas {
   /// What changed since the last TakeDirty, which clears it.
   Dirty TakeDirty();
 
+  /// Whether the font came from the cache file rather than a bake.
+  bool fromCache() const { return cached; }
+
   /// The font the presented run uses: DejaVu Sans Bold, else DejaVu Sans.
   static std::filesystem::path DefaultFontFile();
+  /// Where the presented run keeps its baked font: the user's cache folder ($XDG_CACHE_HOME, else
+  /// ~/.cache); empty when there is neither.
+  static std::filesystem::path DefaultCacheFile();
 
  private:
+  void Bake(const std::filesystem::path& fontFile);
+  /// Fills the font's rows and glyphs from the cache when it holds this bake under key.
+  bool ReadCache(const std::filesystem::path& cacheFile, std::uint64_t key);
+  void WriteCache(const std::filesystem::path& cacheFile, std::uint64_t key) const;
   void Blit(const Sprite& sprite, int x, int y);
 
   std::vector<std::uint8_t> coverage;
   std::vector<Glyph> glyphs;
   std::vector<Region> regions;
   float ascentEm = 0.8f;
+  bool cached = false;
   glm::vec2 white{0};
   // Shelf packing of sprites below the font.
   int shelfX = 0, shelfY = 0, shelfHeight = 0;

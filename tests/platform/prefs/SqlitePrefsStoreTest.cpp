@@ -222,6 +222,31 @@ TEST_F(SqlitePrefsStoreTest, SaveMovesEveryCommittedValueIntoTheFileItself) {
   EXPECT_EQ(store.pendingWrites(), 0u);
 }
 
+TEST_F(SqlitePrefsStoreTest, FirstCommitPutsItsValuesIntoTheNewFileItself) {
+  // The new file alone holds the first commit, so a copy of it without the log, as a power loss
+  // right after the commit would leave it, already reads every value.
+  fs::path copy = dir / "copy.sqlite";
+  SqlitePrefsStore store(file);
+  store.SetInt("Level", 2);
+  store.SetString("Name", "it's \"quoted\"");
+  store.SetInt("Gone", 7);
+  store.DeleteKey("Gone");
+  store.DeleteKey("NeverSet");
+  store.Commit();
+  EXPECT_EQ(store.transactionsCommitted(), 1);
+  fs::copy_file(file, copy);
+  EXPECT_EQ(prefs_test::RunSql(copy, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(prefs_test::RunSql(copy, "SELECT group_concat(key || '=' || value, ' ') FROM (SELECT * FROM prefs ORDER BY key)"),
+            "Level=2 Name=it's \"quoted\"");
+  EXPECT_EQ(prefs_test::RunSql(copy, "PRAGMA journal_mode"), "wal");
+  // Later commits go on as before, into the log.
+  store.SetInt("Level", 3);
+  store.DeleteKey("Name");
+  store.Commit();
+  EXPECT_EQ(store.transactionsCommitted(), 2);
+  EXPECT_EQ(prefs_test::RunSql(file, "SELECT group_concat(key || '=' || value, ' ') FROM prefs"), "Level=3");
+}
+
 TEST_F(SqlitePrefsStoreTest, MissingFolderAndFileAreCreatedAndRemoveFilesStartsFresh) {
   fs::path nested = dir / "a" / "b" / SqlitePrefsStore::FileName;
   {
