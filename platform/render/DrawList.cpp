@@ -24,6 +24,8 @@ constexpr float ShadowSpread = 1.6f;
 // Below this radius on screen (pixels) a round shape's low-detail stand-in shows no facets: its
 // twelve sides stray from the circle by 3.4 % of the radius, under a pixel.
 constexpr float LowDetailPixels = 24;
+// How many renderers ahead of the one being read the mesh pass asks for its transform.
+constexpr size_t PrefetchAhead = 4;
 
 }  // namespace
 
@@ -86,14 +88,16 @@ void DrawList::BuildMeshes(bool withGeometry) {
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
   liveMatrices.resize(withGeometry ? live.size() : 0);
-  // Last frame's chain may name transforms that are gone.
-  chainTransforms.clear();
-  chainMatrices.clear();
+  // The tree holds still while the list is built: one pass of world matrices serves it all.
+  const std::uint64_t pass = withGeometry ? Transform::NewPass() : 0;
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   // One pass reads each renderer and its transform, which lie scattered over the heap; the
   // placing pass below reads only the dense lists this one fills.
   for (size_t i = 0; i < live.size(); ++i) {
+    // The walk waits mostly on memory: ask early for the renderers and transforms ahead.
+    if (i + 2 * PrefetchAhead < live.size()) __builtin_prefetch(live[i + 2 * PrefetchAhead]);
+    if (withGeometry && i + PrefetchAhead < live.size()) __builtin_prefetch(&live[i + PrefetchAhead]->transform());
     MeshRenderer& r = *live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
@@ -101,7 +105,7 @@ void DrawList::BuildMeshes(bool withGeometry) {
     }
     const Mesh* mesh = r.mesh;
     if (withGeometry) {
-      const glm::mat4& world = liveMatrices[i] = WorldMatrix(r.transform());
+      const glm::mat4& world = liveMatrices[i] = r.transform().WorldMatrixIn(pass);
       if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
       if (r.castsShadow) AddShadow(r, world);
     }
@@ -140,30 +144,6 @@ void DrawList::BuildMeshes(bool withGeometry) {
 
   // Drop unused pairs last, once nothing indexes them this frame.
   std::erase_if(pairs, [](const Pair& p) { return p.count == 0; });
-}
-
-const glm::mat4& DrawList::WorldMatrix(const Transform& transform) {
-  // Walk up only as far as the first transform on the last renderer's chain: the chain above it
-  // is its own path from the root (the tree does not change while the list is built), so its
-  // matrices stand. A sibling of the last renderer takes one step.
-  path.clear();
-  size_t kept = 0;
-  for (const Transform* t = &transform; t; t = t->parent()) {
-    const auto onChain = std::find(chainTransforms.rbegin(), chainTransforms.rend(), t);
-    if (onChain != chainTransforms.rend()) {
-      kept = static_cast<size_t>(chainTransforms.rend() - onChain);
-      break;
-    }
-    path.push_back(t);
-  }
-  chainTransforms.resize(kept);
-  chainMatrices.resize(kept);
-  for (auto t = path.rbegin(); t != path.rend(); ++t) {
-    chainTransforms.push_back(*t);
-    chainMatrices.push_back(chainMatrices.empty() ? (*t)->localMatrix()
-                                                  : AffineProduct(chainMatrices.back(), (*t)->localMatrix()));
-  }
-  return chainMatrices.back();
 }
 
 const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
