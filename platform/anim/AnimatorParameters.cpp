@@ -8,7 +8,21 @@ namespace {
 /// The parameters a rig reads ("Speed", "IdleType", "Idle", "AttackType", "Attack", "Damage",
 /// "AimType"), with one to spare.
 constexpr size_t RigParameterCount = 8;
+
+/// Every name given an id, at its id's index.
+std::vector<std::string>& IdNames() {
+  static std::vector<std::string> names;
+  return names;
+}
 }  // namespace
+
+ParameterId AnimatorParameters::IdOf(std::string_view name) {
+  auto& names = IdNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return {static_cast<std::uint32_t>(i)};
+  names.emplace_back(name);
+  return {static_cast<std::uint32_t>(names.size() - 1)};
+}
 
 const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
   for (const Entry& e : entries)
@@ -16,14 +30,48 @@ const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name)
   return nullptr;
 }
 
+const AnimatorParameters::Entry* AnimatorParameters::Find(ParameterId id) const {
+  for (const Entry& e : entries)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
 AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) {
   for (Entry& e : entries)
     if (e.name == name) return e;
+  return Get(IdOf(name));
+}
+
+AnimatorParameters::Entry& AnimatorParameters::Get(ParameterId id) {
+  for (Entry& e : entries)
+    if (e.id == id) return e;
   // Room for a whole rig's parameters at the first one, so those first set later in play (an
   // attack, a flinch) do not grow the list.
   if (entries.capacity() < RigParameterCount) entries.reserve(RigParameterCount);
-  entries.push_back({std::string(name)});
+  entries.push_back({IdNames()[id.index], id});
   return entries.back();
+}
+
+void AnimatorParameters::SetFloat(ParameterId id, float value) { Get(id).floatValue = value; }
+
+float AnimatorParameters::GetFloat(ParameterId id) const {
+  const Entry* e = Find(id);
+  return e ? e->floatValue : 0.0f;
+}
+
+int AnimatorParameters::GetInteger(ParameterId id) const {
+  const Entry* e = Find(id);
+  return e ? e->intValue : 0;
+}
+
+bool AnimatorParameters::ConsumeTrigger(ParameterId id) {
+  for (Entry& e : entries)
+    if (e.id == id) {
+      const bool wasSet = e.triggerSet;
+      e.triggerSet = false;
+      return wasSet;
+    }
+  return false;
 }
 
 void AnimatorParameters::SetFloat(std::string_view name, float value) { Get(name).floatValue = value; }
