@@ -168,6 +168,10 @@ void DrawList::AddShadow(const MeshRenderer& renderer, const glm::mat4& world) {
 
 void DrawList::BuildParticles(bool withGeometry) {
   const auto& live = ParticleEffect::Live();
+  // No more materials than effects: room for as many as the live list holds, so a material
+  // showing again after a while takes nothing from the heap.
+  particlePairs.reserve(live.capacity());
+  particleBatchList.reserve(live.capacity());
   for (ParticlePair& p : particlePairs) p.count = 0;
   auto pairFor = [&](const Material* material) -> ParticlePair& {
     for (ParticlePair& p : particlePairs)
