@@ -5,6 +5,7 @@
 //
 // Code that reads or writes a parameter every frame can resolve its name once (IdOf) and use the
 // calls that take the id: they find the parameter by one number, not by comparing names.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,19 +58,22 @@ class AnimatorParameters {
  private:
   struct Entry {
     std::string name;
-    ParameterId id;
     float floatValue = 0;
     int intValue = 0;
     bool boolValue = false;
     bool triggerSet = false;
     int fired = 0;
   };
+  /// The place of the entry with that id, or -1.
+  std::ptrdiff_t IndexOf(ParameterId id) const;
   const Entry* Find(std::string_view name) const;
   const Entry* Find(ParameterId id) const;
   Entry& Get(std::string_view name);
   Entry& Get(ParameterId id);
 
   std::vector<Entry> entries;
+  /// The entries' ids, in the same order: a lookup reads this short list, not every entry.
+  std::vector<ParameterId> ids;
   std::vector<FiredTrigger> recent;
 };
 
