@@ -24,8 +24,6 @@ constexpr float ShadowSpread = 1.6f;
 // Below this radius on screen (pixels) a round shape's low-detail stand-in shows no facets: its
 // twelve sides stray from the circle by 3.4 % of the radius, under a pixel.
 constexpr float LowDetailPixels = 24;
-// How many renderers ahead of the one being read the mesh pass asks for its transform.
-constexpr size_t PrefetchAhead = 4;
 
 }  // namespace
 
@@ -95,9 +93,6 @@ void DrawList::BuildMeshes(bool withGeometry) {
   // One pass reads each renderer and its transform, which lie scattered over the heap; the
   // placing pass below reads only the dense lists this one fills.
   for (size_t i = 0; i < live.size(); ++i) {
-    // The walk waits mostly on memory: ask early for the renderers and transforms ahead.
-    if (i + 2 * PrefetchAhead < live.size()) __builtin_prefetch(live[i + 2 * PrefetchAhead]);
-    if (withGeometry && i + PrefetchAhead < live.size()) __builtin_prefetch(&live[i + PrefetchAhead]->transform());
     MeshRenderer& r = *live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
