@@ -8,22 +8,77 @@ namespace {
 /// The parameters a rig reads ("Speed", "IdleType", "Idle", "AttackType", "Attack", "Damage",
 /// "AimType"), with one to spare.
 constexpr size_t RigParameterCount = 8;
-}  // namespace
 
-const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
-  for (const Entry& e : entries)
-    if (e.name == name) return &e;
-  return nullptr;
+/// Every name given an id, at its id's index. Shared by every animator, the list stays in the
+/// cache, so resolving a name here costs less than comparing it with each animator's own names.
+std::vector<std::string>& IdNames() {
+  static std::vector<std::string> names;
+  return names;
 }
 
-AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) {
-  for (Entry& e : entries)
-    if (e.name == name) return e;
+/// The index of a name that has an id, or -1.
+std::ptrdiff_t KnownIndex(std::string_view name) {
+  const auto& names = IdNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+}  // namespace
+
+ParameterId AnimatorParameters::IdOf(std::string_view name) {
+  if (std::ptrdiff_t known = KnownIndex(name); known >= 0) return {static_cast<std::uint32_t>(known)};
+  IdNames().emplace_back(name);
+  return {static_cast<std::uint32_t>(IdNames().size() - 1)};
+}
+
+const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
+  const std::ptrdiff_t known = KnownIndex(name);
+  return known >= 0 ? Find(ParameterId{static_cast<std::uint32_t>(known)}) : nullptr;
+}
+
+std::ptrdiff_t AnimatorParameters::IndexOf(ParameterId id) const {
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == id) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+const AnimatorParameters::Entry* AnimatorParameters::Find(ParameterId id) const {
+  const std::ptrdiff_t i = IndexOf(id);
+  return i >= 0 ? &entries[static_cast<size_t>(i)] : nullptr;
+}
+
+AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) { return Get(IdOf(name)); }
+
+AnimatorParameters::Entry& AnimatorParameters::Get(ParameterId id) {
+  if (const std::ptrdiff_t i = IndexOf(id); i >= 0) return entries[static_cast<size_t>(i)];
   // Room for a whole rig's parameters at the first one, so those first set later in play (an
-  // attack, a flinch) do not grow the list.
-  if (entries.capacity() < RigParameterCount) entries.reserve(RigParameterCount);
-  entries.push_back({std::string(name)});
+  // attack, a flinch) do not grow the lists.
+  if (entries.capacity() < RigParameterCount) {
+    entries.reserve(RigParameterCount);
+    ids.reserve(RigParameterCount);
+  }
+  entries.push_back({IdNames()[id.index]});
+  ids.push_back(id);
   return entries.back();
+}
+
+void AnimatorParameters::SetFloat(ParameterId id, float value) { Get(id).floatValue = value; }
+
+float AnimatorParameters::GetFloat(ParameterId id) const {
+  const Entry* e = Find(id);
+  return e ? e->floatValue : 0.0f;
+}
+
+int AnimatorParameters::GetInteger(ParameterId id) const {
+  const Entry* e = Find(id);
+  return e ? e->intValue : 0;
+}
+
+bool AnimatorParameters::ConsumeTrigger(ParameterId id) {
+  const std::ptrdiff_t i = IndexOf(id);
+  if (i < 0 || !entries[static_cast<size_t>(i)].triggerSet) return false;
+  entries[static_cast<size_t>(i)].triggerSet = false;
+  return true;
 }
 
 void AnimatorParameters::SetFloat(std::string_view name, float value) { Get(name).floatValue = value; }

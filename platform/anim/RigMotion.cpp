@@ -127,35 +127,39 @@ RigPose RigMotion::WalkPose() const {
 }
 
 const RigPose& RigMotion::Advance(AnimatorParameters& parameters, float dt) {
-  float speed = parameters.GetFloat("Speed");
+  static const ParameterId SpeedId = AnimatorParameters::IdOf("Speed"), IdleId = AnimatorParameters::IdOf("Idle"),
+                           IdleTypeId = AnimatorParameters::IdOf("IdleType"), AttackId = AnimatorParameters::IdOf("Attack"),
+                           AttackTypeId = AnimatorParameters::IdOf("AttackType"), DamageId = AnimatorParameters::IdOf("Damage"),
+                           AimTypeId = AnimatorParameters::IdOf("AimType");
+  float speed = parameters.GetFloat(SpeedId);
   phase += speed / strideLength * glm::pi<float>() * dt;
   phase = std::fmod(phase, glm::two_pi<float>() * 64);
   walkBlend = Clamp01(std::abs(speed) / FullWalkSpeed);
   idleTime += dt;
 
-  if (parameters.ConsumeTrigger("Idle")) {
+  if (parameters.ConsumeTrigger(IdleId)) {
     attackTime = -1;
     idleTime = 0;
   }
-  if (parameters.ConsumeTrigger("Attack")) {
-    attackKind = VariantOf(parameters.GetInteger("AttackType"));
+  if (parameters.ConsumeTrigger(AttackId)) {
+    attackKind = VariantOf(parameters.GetInteger(AttackTypeId));
     attackTime = 0;
   } else if (attackTime >= 0) {
     attackTime += dt;
     if (attackTime >= AttackDuration(attackKind)) attackTime = -1;
   }
-  if (parameters.ConsumeTrigger("Damage")) {
+  if (parameters.ConsumeTrigger(DamageId)) {
     flinchTime = 0;
   } else if (flinchTime >= 0) {
     flinchTime += dt;
     if (flinchTime >= FlinchDuration) flinchTime = -1;
   }
 
-  int aimType = parameters.GetInteger("AimType");
+  int aimType = parameters.GetInteger(AimTypeId);
   if (aimType > 0) aimKind = aimType;
   aimBlend = Clamp01(aimBlend + (aimType > 0 ? AimRate : -AimRate) * dt);
 
-  RigPose pose = IdlePose(parameters.GetInteger("IdleType"), idleTime).BlendedTo(WalkPose(), walkBlend);
+  RigPose pose = IdlePose(parameters.GetInteger(IdleTypeId), idleTime).BlendedTo(WalkPose(), walkBlend);
   // The holding pose owns the arms over the walk and idle swing.
   RigPose aim = AimPose(aimKind);
   for (Limb arm : {Limb::ArmL, Limb::ArmR})

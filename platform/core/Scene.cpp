@@ -48,6 +48,15 @@ void Scene::MergePending() {
   auto from = std::upper_bound(ordered.begin(), ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered[middle], inPhase);
   std::inplace_merge(from, ordered.begin() + static_cast<std::ptrdiff_t>(middle), ordered.end(), inPhase);
   Reindex(static_cast<size_t>(from - ordered.begin()));
+  RelistPhases();
+}
+
+void Scene::RelistPhases() {
+  for (size_t p = 0; p < PhaseHooks.size(); ++p) {
+    phaseEntries[p].clear();
+    for (size_t i = 0; i < ordered.size(); ++i)
+      if (ordered[i].hooks & PhaseHooks[p]) phaseEntries[p].push_back(static_cast<std::uint32_t>(i));
+  }
 }
 
 std::uint8_t Scene::EntryBits(const Component& c) {
@@ -160,11 +169,15 @@ void Scene::Destroy(Component& component) {
 }
 
 template <class Hook>
-void Scene::RunPhase(Hook hook, std::uint8_t bit) {
+void Scene::RunPhase(Hook hook, int phase) {
   MergePending();
-  size_t count = ordered.size();
-  for (size_t i = 0; i < count; ++i) {
-    if ((ordered[i].hooks & (bit | Ticking)) == (bit | Ticking)) (ordered[i].component->*hook)();
+  // By place: a hook that makes the scene merge its newcomers (ForEachLive) relists the phase,
+  // and the entries it lists stay where they were.
+  const auto& entries = phaseEntries[static_cast<size_t>(phase)];
+  const size_t count = entries.size();
+  for (size_t k = 0; k < count; ++k) {
+    const Entry& e = ordered[entries[k]];
+    if (e.hooks & Ticking) (e.component->*hook)();
   }
 }
 
@@ -194,9 +207,9 @@ void Scene::RunStarts() {
   deferredStart.clear();
 }
 
-void Scene::RunUpdates() { RunPhase(&Component::Update, ComponentTraits::Update); }
-void Scene::RunFixedUpdates() { RunPhase(&Component::FixedUpdate, ComponentTraits::FixedUpdate); }
-void Scene::RunLateUpdates() { RunPhase(&Component::LateUpdate, ComponentTraits::LateUpdate); }
+void Scene::RunUpdates() { RunPhase(&Component::Update, 0); }
+void Scene::RunFixedUpdates() { RunPhase(&Component::FixedUpdate, 1); }
+void Scene::RunLateUpdates() { RunPhase(&Component::LateUpdate, 2); }
 
 void Scene::FlushDestroyed() {
   if (destroyQueue.empty() && componentDestroyQueue.empty()) return;
@@ -230,6 +243,7 @@ void Scene::FlushDestroyed() {
   auto isDoomed = [&](Component* c) { return c && std::binary_search(doomedComponents.begin(), doomedComponents.end(), c); };
   std::erase_if(ordered, [&](const Entry& e) { return isDoomed(e.component); });
   Reindex(0);
+  RelistPhases();
   std::erase_if(pending, isDoomed);
   if (std::erase_if(waitingStart, isDoomed)) std::make_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
   for (Component* c : doomedComponents) {
@@ -256,6 +270,7 @@ void Scene::Clear() {
       }
   RoutineScheduler::Get().StopEverything();
   ordered.clear();
+  RelistPhases();
   pending.clear();
   waitingStart.clear();
   destroyQueue.clear();

@@ -2,11 +2,12 @@
 // The scene owns every object and runs the component lifecycle.
 //
 // Components are kept in one list ordered by (execution order, creation index); each phase walks
-// it front to back, visiting only the components whose type has that phase's hook (the list holds
-// the hooks beside each component, so a crowd of components without one costs a scan of the list,
-// not a visit to each). Components added during a phase join the list at the start of the next phase,
+// it front to back, visiting only the components whose type has that phase's hook: beside the list
+// each phase keeps the places of the entries with its hook, so a crowd of components without one
+// costs that phase nothing. Components added during a phase join the list at the start of the next phase,
 // and objects destroyed during a frame are removed at its end, so no phase walks a list that
 // changes under it.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,9 @@ class Scene {
   void Unliven(SceneObject& object);
   void Unliven(Component& component);
   template <class Hook>
-  void RunPhase(Hook hook, std::uint8_t bit);
+  void RunPhase(Hook hook, int phase);
+  /// Lists again, for each ticking phase, the entries whose type has its hook.
+  void RelistPhases();
 
   struct Entry {
     Component* component;
@@ -91,12 +94,17 @@ class Scene {
   void Retick(const Component& component);
   /// Gives the entries from first on their places.
   void Reindex(size_t first);
+  /// The hooks of Update, FixedUpdate and LateUpdate, in the order of phaseEntries.
+  static constexpr std::array<std::uint8_t, 3> PhaseHooks = {ComponentTraits::Update, ComponentTraits::FixedUpdate,
+                                                             ComponentTraits::LateUpdate};
   /// Puts a component that became live before its Start on the waiting heap.
   void AwaitStart(Component& component);
 
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Transform*> rootTransforms;
   std::vector<Entry> ordered;
+  /// For each of PhaseHooks, the places in ordered of the entries that have that hook, in order.
+  std::array<std::vector<std::uint32_t>, PhaseHooks.size()> phaseEntries;
   std::vector<Component*> pending;
   /// Components that became live before their Start, as a heap with the first in phase order on
   /// top (an entry may since have started, gone unlive or come twice): a Start pass visits these,

@@ -24,10 +24,29 @@ glm::mat4 Transform::localToWorld() const {
   return m;
 }
 
-glm::vec3 Transform::position() const {
-  if (!parentTR) return localPosition;
-  return glm::vec3(parentTR->localToWorld() * glm::vec4(localPosition, 1));
+const glm::mat4& Transform::WorldMatrixIn(std::uint64_t pass) const {
+  if (worldPass != pass) {
+    passWorld = parentTR ? AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix()) : localMatrix();
+    worldPass = pass;
+  }
+  return passWorld;
 }
+
+std::uint64_t Transform::NewPass() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+namespace {
+// A point in t's local space carried up to world space, one parent's translation × rotation ×
+// scale at a time: the same map as the chain's matrices, without building them.
+glm::vec3 PointToWorld(const Transform* t, glm::vec3 p) {
+  for (; t; t = t->parent()) p = t->localPosition + t->localRotation * (t->localScale * p);
+  return p;
+}
+}  // namespace
+
+glm::vec3 Transform::position() const { return PointToWorld(parentTR, localPosition); }
 
 void Transform::SetPosition(glm::vec3 world) { localPosition = parentTR ? parentTR->InverseTransformPoint(world) : world; }
 
@@ -56,7 +75,7 @@ glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(localToWorld() * glm::vec4(local, 1)); }
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return PointToWorld(this, local); }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1));

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the object tree.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -35,6 +36,13 @@ class Transform {
 
   glm::mat4 localMatrix() const;
   glm::mat4 localToWorld() const;
+  /// localToWorld worked out at most once per pass over the tree: a transform asked again in the
+  /// same pass, or an ancestor shared with one asked before, gives its matrix of that pass
+  /// without multiplying again. The local values and the tree must not change during a pass;
+  /// every new pass (NewPass) sees the values as they are then.
+  const glm::mat4& WorldMatrixIn(std::uint64_t pass) const;
+  /// A pass number no pass has had before.
+  static std::uint64_t NewPass();
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -62,7 +70,11 @@ class Transform {
 
   SceneObject* owner;
   Transform* parentTR = nullptr;
+  /// The world matrix as of the pass numbered worldPass (0: none yet); the number sits by the
+  /// local values, which a pass reads too.
+  mutable std::uint64_t worldPass = 0;
   std::vector<Transform*> children;
+  mutable glm::mat4 passWorld{1};
 };
 
 }  // namespace engine

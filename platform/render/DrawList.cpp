@@ -86,9 +86,8 @@ void DrawList::BuildMeshes(bool withGeometry) {
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
   liveMatrices.resize(withGeometry ? live.size() : 0);
-  // Last frame's chain may name transforms that are gone.
-  chainTransforms.clear();
-  chainMatrices.clear();
+  // The tree holds still while the list is built: one pass of world matrices serves it all.
+  const std::uint64_t pass = withGeometry ? Transform::NewPass() : 0;
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   // One pass reads each renderer and its transform, which lie scattered over the heap; the
@@ -101,7 +100,7 @@ void DrawList::BuildMeshes(bool withGeometry) {
     }
     const Mesh* mesh = r.mesh;
     if (withGeometry) {
-      const glm::mat4& world = liveMatrices[i] = WorldMatrix(r.transform());
+      const glm::mat4& world = liveMatrices[i] = r.transform().WorldMatrixIn(pass);
       if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
       if (r.castsShadow) AddShadow(r, world);
     }
@@ -142,30 +141,6 @@ void DrawList::BuildMeshes(bool withGeometry) {
   std::erase_if(pairs, [](const Pair& p) { return p.count == 0; });
 }
 
-const glm::mat4& DrawList::WorldMatrix(const Transform& transform) {
-  // Walk up only as far as the first transform on the last renderer's chain: the chain above it
-  // is its own path from the root (the tree does not change while the list is built), so its
-  // matrices stand. A sibling of the last renderer takes one step.
-  path.clear();
-  size_t kept = 0;
-  for (const Transform* t = &transform; t; t = t->parent()) {
-    const auto onChain = std::find(chainTransforms.rbegin(), chainTransforms.rend(), t);
-    if (onChain != chainTransforms.rend()) {
-      kept = static_cast<size_t>(chainTransforms.rend() - onChain);
-      break;
-    }
-    path.push_back(t);
-  }
-  chainTransforms.resize(kept);
-  chainMatrices.resize(kept);
-  for (auto t = path.rbegin(); t != path.rend(); ++t) {
-    chainTransforms.push_back(*t);
-    chainMatrices.push_back(chainMatrices.empty() ? (*t)->localMatrix()
-                                                  : AffineProduct(chainMatrices.back(), (*t)->localMatrix()));
-  }
-  return chainMatrices.back();
-}
-
 const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
   for (const RenderBatch& b : batchList)
     for (std::uint32_t i = 0; i < b.instanceCount; ++i)
@@ -188,6 +163,10 @@ void DrawList::AddShadow(const MeshRenderer& renderer, const glm::mat4& world) {
 
 void DrawList::BuildParticles(bool withGeometry) {
   const auto& live = ParticleEffect::Live();
+  // No more materials than effects: room for as many as the live list holds, so a material
+  // showing again after a while takes nothing from the heap.
+  particlePairs.reserve(live.capacity());
+  particleBatchList.reserve(live.capacity());
   for (ParticlePair& p : particlePairs) p.count = 0;
   auto pairFor = [&](const Material* material) -> ParticlePair& {
     for (ParticlePair& p : particlePairs)

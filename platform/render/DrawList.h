@@ -9,7 +9,8 @@
 // building the list allocates nothing.
 //
 // Headless runs build the batches only (which renderer is drawn in which batch); presented runs
-// also compute world matrices, blob shadows and particle instances, and draw a round built-in
+// also compute world matrices (each transform's once per build, however many renderers share
+// it as an ancestor), blob shadows and particle instances, and draw a round built-in
 // shape with its low-detail stand-in where its radius on screen is under 24 pixels (such a
 // renderer's batch names the stand-in mesh).
 #include <cstdint>
@@ -23,7 +24,6 @@ class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
-class Transform;
 
 /// A run of instances that share one mesh and one material: one instanced draw.
 struct RenderBatch {
@@ -104,10 +104,6 @@ class DrawList {
   void BuildParticles(bool withGeometry);
   std::uint32_t PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material);
   void AddShadow(const MeshRenderer& renderer, const glm::mat4& world);
-  /// The world matrix of a renderer's transform, multiplied down from the root. Renderers are
-  /// placed in the live list's order, where the parts of one model follow each other, so the
-  /// matrices of the ancestors they share are kept from one renderer to the next.
-  const glm::mat4& WorldMatrix(const Transform& transform);
 
   std::vector<Pair> pairs;
   std::vector<std::uint32_t> pairOrder;
@@ -121,11 +117,6 @@ class DrawList {
   std::vector<ParticlePair> particlePairs;
   std::vector<ParticleBatch> particleBatchList;
   std::vector<ParticleInstance> particleList;
-  /// The last renderer's chain of transforms, root first, with their world matrices; and the
-  /// working list of a renderer's own chain, leaf first.
-  std::vector<const Transform*> chainTransforms;
-  std::vector<glm::mat4> chainMatrices;
-  std::vector<const Transform*> path;
 };
 
 }  // namespace engine

@@ -10,7 +10,13 @@ namespace {
 
 constexpr std::size_t MinClass = 64;
 constexpr int ClassCount = 8;  // 64 bytes to 8 KiB
-constexpr int FramesPerBlock = 16;
+// A class's first block holds this many frames and each further one twice the last, so a class
+// reaches the most routines a game runs at once in a few steps, early.
+constexpr std::size_t FirstBlockFrames = 64;
+// The classes (64 to 512 bytes) that get their first block at the first frame taken, at start-up:
+// nearly every routine fits them, so a kind of routine first started late in play (a fade on the
+// death screen) finds its class ready instead of growing the pool mid-game.
+constexpr int ReadyClasses = 4;
 
 struct FreeNode {
   FreeNode* next;
@@ -18,6 +24,8 @@ struct FreeNode {
 
 struct Pool {
   std::array<FreeNode*, ClassCount> heads{};
+  /// Frames in each class's last block (0: none yet).
+  std::array<std::size_t, ClassCount> lastBlockFrames{};
   std::vector<void*> blocks;
   ~Pool() {
     for (void* b : blocks) ::operator delete(b);
@@ -36,22 +44,28 @@ int ClassOf(std::size_t size) {
   return -1;
 }
 
+void AddBlock(Pool& pool, int cls) {
+  const std::size_t bytes = MinClass << cls;
+  std::size_t& frames = pool.lastBlockFrames[static_cast<std::size_t>(cls)];
+  frames = frames ? 2 * frames : FirstBlockFrames;
+  char* block = static_cast<char*>(::operator new(bytes* frames));
+  pool.blocks.push_back(block);
+  for (std::size_t i = frames; i-- > 0;) {
+    auto* node = reinterpret_cast<FreeNode*>(block + i * bytes);
+    node->next = pool.heads[cls];
+    pool.heads[cls] = node;
+  }
+}
+
 }  // namespace
 
 void* Allocate(std::size_t size) {
   int cls = ClassOf(size);
   if (cls < 0) return ::operator new(size);
   Pool& pool = ThePool();
-  if (!pool.heads[cls]) {
-    std::size_t bytes = MinClass << cls;
-    char* block = static_cast<char*>(::operator new(bytes* FramesPerBlock));
-    pool.blocks.push_back(block);
-    for (int i = FramesPerBlock - 1; i >= 0; --i) {
-      auto* node = reinterpret_cast<FreeNode*>(block + i * bytes);
-      node->next = pool.heads[cls];
-      pool.heads[cls] = node;
-    }
-  }
+  if (pool.blocks.empty())
+    for (int c = 0; c < ReadyClasses; ++c) AddBlock(pool, c);
+  if (!pool.heads[cls]) AddBlock(pool, cls);
   FreeNode* node = pool.heads[cls];
   pool.heads[cls] = node->next;
   return node;

@@ -1,5 +1,6 @@
 #include "platform/routine/RoutineScheduler.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <exception>
@@ -75,6 +76,11 @@ RoutineOwner::~RoutineOwner() {
 
 // ---- Scheduler ----
 
+namespace {
+/// Slots reserved at the first start: several times the routines a late level runs at once.
+constexpr size_t InitialSlots = 256;
+}  // namespace
+
 RoutineHandle RoutineScheduler::Start(Routine routine, RoutineOwner* owner) {
   Routine::Handle h = routine.release();
   if (!h) return {};
@@ -83,6 +89,14 @@ RoutineHandle RoutineScheduler::Start(Routine routine, RoutineOwner* owner) {
     index = free.back();
     free.pop_back();
   } else {
+    if (slots.size() == slots.capacity()) {
+      // Room for the routines of a whole level at the first start, doubled when a crowd needs
+      // more. The released list holds at most every slot, and the running order every slot with
+      // room for the entries a pass leaves behind: they grow with the slots, never on their own.
+      slots.reserve(std::max<size_t>(InitialSlots, 2 * slots.capacity()));
+      free.reserve(slots.capacity());
+      order.reserve(2 * slots.capacity());
+    }
     if (slots.empty()) slots.emplace_back();
     index = static_cast<std::uint32_t>(slots.size());
     slots.emplace_back();

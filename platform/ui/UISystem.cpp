@@ -133,6 +133,8 @@ void UISystem::Forget(const Graphic& graphic) {
 const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
   drawList.clear();
   canvasOrder.clear();
+  // Room for every canvas there is, so more of them showing at once takes nothing from the heap.
+  canvasOrder.reserve(Canvas::All().capacity());
   for (Canvas* c : Canvas::All())
     if (c->isActiveAndEnabled() && c->isRootCanvas()) canvasOrder.push_back(c);
   // Sorting order, then hierarchy order, is a strict order of distinct canvases, so std::sort

@@ -304,4 +304,32 @@ TEST(AnimatorContentTest, AuthoredAnimatorBindsItsRigAndFields) {
   EXPECT_GT(animator->motion().walkPhase(), 0);
 }
 
+// A parameter reached by its resolved id is the one reached by its name, whichever way it was
+// first set; the rig's own reads go by id, so a trigger fired by name acts once.
+TEST(AnimatorParametersTest, IdsAndNamesReachTheSameParameter) {
+  using engine::AnimatorParameters;
+  const engine::ParameterId lean = AnimatorParameters::IdOf("Lean");
+  EXPECT_EQ(AnimatorParameters::IdOf("Lean"), lean) << "a name resolves to one id";
+  EXPECT_NE(AnimatorParameters::IdOf("Crouch"), lean);
+
+  AnimatorParameters byName, byId;
+  byName.SetFloat("Lean", 0.5f);
+  byId.SetFloat(lean, 0.25f);
+  EXPECT_FLOAT_EQ(byName.GetFloat(lean), 0.5f);
+  EXPECT_FLOAT_EQ(byId.GetFloat("Lean"), 0.25f) << "set by id, the parameter keeps its name";
+  byId.SetFloat("Lean", 1);
+  EXPECT_FLOAT_EQ(byId.GetFloat(lean), 1);
+  EXPECT_FLOAT_EQ(byId.GetFloat(AnimatorParameters::IdOf("Crouch")), 0) << "never set reads 0";
+
+  byName.SetInteger("Stance", 3);
+  EXPECT_EQ(byName.GetInteger(AnimatorParameters::IdOf("Stance")), 3);
+  const engine::ParameterId duck = AnimatorParameters::IdOf("Duck");
+  EXPECT_FALSE(byName.ConsumeTrigger(duck)) << "a trigger never fired";
+  byName.SetTrigger("Duck");
+  EXPECT_TRUE(byName.ConsumeTrigger(duck));
+  EXPECT_FALSE(byName.ConsumeTrigger(duck)) << "consumed once";
+  EXPECT_FALSE(byName.IsTriggerSet("Duck"));
+  EXPECT_EQ(byName.TriggerCount("Duck"), 1);
+}
+
 }  // namespace

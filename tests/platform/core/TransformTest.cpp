@@ -94,4 +94,65 @@ TEST(TransformTest, KeepWorldReparentingOfAMirroredChildKeepsItsMirror) {
   EXPECT_NEAR(std::abs(glm::dot(gun.transform.localRotation, glm::quat(1, 0, 0, 0))), 1, 1e-4f);
 }
 
+// The world pose queries carry points up the chain without building matrices, and a pass's
+// world matrices are shared between the transforms of a tree: each must still agree with the
+// full product of the local matrices, under turned, unevenly scaled and mirrored parents, and a
+// new pass must see local values written since the last one.
+TEST(TransformTest, WorldPosesAgreeWithTheProductOfTheLocalMatrices) {
+  struct Case {
+    const char* name;
+    Pose root, middle, leaf;
+  };
+  const std::vector<Case> cases = {
+      {"at the root alone",
+       {{1, 2, 3}, {10, 20, 30}, {2, 2, 2}},
+       {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+       {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}}},
+      {"under turned parents scaled unevenly",
+       {{1, 0, -2}, {0, 90, 0}, {2, 1, 0.5f}},
+       {{0, 1.5f, 0}, {30, 0, 45}, {0.5f, 3, 1}},
+       {{0.2f, -1, 0.4f}, {-15, 60, 5}, {1, 1, 2}}},
+      {"under a mirrored parent",
+       {{-3, 1, 0}, {0, 45, 0}, {-1, 1, 1}},
+       {{1, 0, 1}, {20, 0, 0}, {1, -2, 1}},
+       {{0, 2, 0}, {0, 0, 70}, {0.5f, 0.5f, -0.5f}}},
+  };
+  const glm::vec3 point{0.3f, -0.7f, 1.1f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestGame game;
+    engine::SceneObject& root = game.scene().CreateObject("root");
+    engine::SceneObject& middle = game.scene().CreateObject("middle", &root.transform);
+    engine::SceneObject& leaf = game.scene().CreateObject("leaf", &middle.transform);
+    engine::SceneObject& sibling = game.scene().CreateObject("sibling", &middle.transform);
+    Apply(root.transform, c.root);
+    Apply(middle.transform, c.middle);
+    Apply(leaf.transform, c.leaf);
+    Apply(sibling.transform, c.root);
+    auto product = [](const engine::Transform& t) {
+      glm::mat4 m = t.localMatrix();
+      for (const engine::Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+      return m;
+    };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first pass" : "after the root and the middle moved");
+      const glm::mat4 world = product(leaf.transform);
+      const std::uint64_t pass = engine::Transform::NewPass();
+      ExpectSameMatrix(leaf.transform.WorldMatrixIn(pass), world);
+      ExpectSameMatrix(sibling.transform.WorldMatrixIn(pass), product(sibling.transform));
+      ExpectSameMatrix(middle.transform.WorldMatrixIn(pass), product(middle.transform));
+      ExpectSameMatrix(leaf.transform.localToWorld(), world);
+      const glm::vec3 position = leaf.transform.position(), at = leaf.transform.TransformPoint(point);
+      const glm::vec3 wantAt = glm::vec3(world * glm::vec4(point, 1));
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(position[axis], world[3][axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(at[axis], wantAt[axis], 1e-4f) << "axis " << axis;
+      }
+      root.transform.localPosition += glm::vec3(4, -1, 2);
+      root.transform.localRotation = engine::EulerDegrees({5, -35, 0}) * root.transform.localRotation;
+      middle.transform.localScale *= glm::vec3(1.5f, 1, 0.5f);
+    }
+  }
+}
+
 }  // namespace

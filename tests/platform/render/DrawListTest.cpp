@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/Content.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -248,6 +249,44 @@ TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDe
   // Headless batches name the authored mesh, wherever the renderer is.
   list.Build(false);
   EXPECT_EQ(list.BatchOf(*game.scene().Find("Far")->GetComponent<engine::MeshRenderer>())->mesh, &full);
+}
+
+// Matrices worked out for one build must not stand for the next: a parent moved between builds
+// (without a frame in between) moves the renderers below it, and a renderer re-parented elsewhere
+// follows its new parent.
+TEST(DrawListGeometryTest, MatricesFollowParentsMovedOrChangedBetweenBuilds) {
+  test::TestGame game;
+  ProvideMaterials();
+  game.Load(R"({"objects": [
+    {"name": "Base", "position": [1, 0, 0], "children": [
+      {"name": "Arm", "position": [0, 1, 0], "rotation": [0, 0, 30], "children": [)" +
+            Renderer("Hand", "cube", "Red") + "]}]}, " + Renderer("Crate", "cube", "Blue") + "]}");
+  game.Step();
+  auto matrixOf = [](const engine::DrawList& list, const engine::SceneObject& object) {
+    const auto* r = object.GetComponent<engine::MeshRenderer>();
+    const auto at = std::find(list.renderers().begin(), list.renderers().end(), r);
+    EXPECT_NE(at, list.renderers().end());
+    return list.matrices()[static_cast<size_t>(at - list.renderers().begin())];
+  };
+  auto expectWorld = [&](const engine::DrawList& list, const char* path) {
+    SCOPED_TRACE(path);
+    const engine::SceneObject& object = *game.scene().Find(path);
+    const glm::mat4 got = matrixOf(list, object), want = object.transform.localToWorld();
+    for (int column = 0; column < 4; ++column) EXPECT_LT(glm::distance(got[column], want[column]), 1e-4f) << "column " << column;
+  };
+  engine::DrawList list;
+  list.Build(true);
+  expectWorld(list, "Base/Arm/Hand");
+  engine::SceneObject& base = *game.scene().Find("Base");
+  base.transform.localPosition = {-3, 2, 5};
+  base.transform.localRotation = engine::EulerDegrees({0, 90, 0});
+  game.scene().Find("Base/Arm")->transform.localScale = {2, 1, 1};
+  list.Build(true);
+  expectWorld(list, "Base/Arm/Hand");
+  engine::SceneObject& crate = *game.scene().Find("Crate");
+  crate.transform.SetParent(&game.scene().Find("Base/Arm")->transform, false);
+  list.Build(true);
+  expectWorld(list, "Base/Arm/Crate");
 }
 
 }  // namespace

@@ -306,4 +306,29 @@ TEST_F(RoutineTest, RoutineStartedInAwakeStopsWhenItsObjectGoesInactive) {
   }
 }
 
+// A crowd bigger than the first slots and the first frame blocks, growing while it runs (each
+// routine starts another from inside its step): every routine keeps its own locals and runs its
+// steps exactly once per frame, and every frame is handed back.
+TEST_F(RoutineTest, CrowdOfRoutinesGrowingMidPassKeepsEachOnesLocals) {
+  constexpr int Crowd = 700, Steps = 3;
+  int live = 0;
+  std::vector<int> stepsOf(2 * Crowd, 0);
+  std::function<Routine(int, bool)> member = [&](int id, bool spawns) -> Routine {
+    Probe probe(live);
+    const int mine = id;
+    for (int i = 0; i < Steps; ++i) {
+      ++stepsOf[static_cast<size_t>(mine)];
+      if (spawns && i == 1) host.StartRoutine(member(mine + Crowd, false));
+      co_await engine::NextFrame();
+    }
+  };
+  for (int id = 0; id < Crowd; ++id) host.StartRoutine(member(id, true));
+  EXPECT_EQ(live, Crowd);
+  game.Step();
+  EXPECT_EQ(live, 2 * Crowd) << "each started one more from its step";
+  game.Step(Steps + 1);
+  EXPECT_EQ(live, 0);
+  for (int id = 0; id < 2 * Crowd; ++id) ASSERT_EQ(stepsOf[static_cast<size_t>(id)], Steps) << "routine " << id;
+}
+
 }  // namespace
