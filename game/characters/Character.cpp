@@ -36,6 +36,11 @@ constexpr glm::vec3 hitHeight{0, 1, 0};
 constexpr float ragDollThrowSpeed = 1.5f;
 constexpr float forceApplicationThrowSpeed = 7;
 constexpr float ragDollDrag = 1;
+// A thrown body has come to rest once every limb has stayed slower than these (units and radians
+// per second) for ragDollRestTime; its limbs are then put to sleep until something touches them.
+constexpr float ragDollRestSpeed = 0.1f;
+constexpr float ragDollRestSpin = 0.5f;
+constexpr float ragDollRestTime = 0.25f;
 // Opponents a character's spotted lists hold before they grow: a wide spotter in a dense crowd.
 constexpr size_t spottedReserve = 64;
 
@@ -351,8 +356,32 @@ void Character::Death(glm::vec3 hitDirection, bool dropCurrency) {
       engine::Normalized(engine::Normalized(glm::vec3(hitDirection.x, 0, hitDirection.z)) + glm::vec3(0, 1, 0));
   ragDoll.SetVelocity(throwDirection * ragDollThrowSpeed);
   if (forceApplicationRigidbody) forceApplicationRigidbody->SetVelocity(throwDirection * forceApplicationThrowSpeed);
+  StartRoutine(RestRagDoll());
   if (useDeathAnim) StartRoutine(DeathAnim());
   OnDeath();
+}
+
+bool Character::RagDollResting() const {
+  for (const engine::Rigidbody* body : ragDoll.rigidbodies) {
+    if (!body || body->IsSleeping()) continue;
+    if (glm::length(body->velocity()) >= ragDollRestSpeed || glm::length(body->angularVelocity()) >= ragDollRestSpin)
+      return false;
+  }
+  return true;
+}
+
+engine::Routine Character::RestRagDoll() {
+  // Ends early once the limbs are held again: the body sinks, or the character lives again.
+  float rested = 0;
+  while (rested < ragDollRestTime) {
+    co_await engine::NextPhysicsTick();
+    if (currentStatus != Status::Dead) co_return;
+    for (const engine::Rigidbody* body : ragDoll.rigidbodies)
+      if (body && body->isKinematic()) co_return;
+    rested = RagDollResting() ? rested + engine::Time::fixedDeltaTime() : 0;
+  }
+  for (engine::Rigidbody* body : ragDoll.rigidbodies)
+    if (body) body->Sleep();
 }
 
 engine::Routine Character::DeathAnim() {

@@ -194,6 +194,11 @@ class Character : public engine::Component {
   engine::Routine MaterialAnim();
   void Death(glm::vec3 hitDirection, bool dropCurrency);
   engine::Routine DeathAnim();
+  /// Whether every limb moves slower than a body at rest does.
+  bool RagDollResting() const;
+  /// Puts the limbs to sleep once the thrown body has lain still a moment, so a body at rest costs
+  /// the physics nothing until something touches it.
+  engine::Routine RestRagDoll();
   void UpdateAnimatorSpeed();
   float DistanceTo(const Character* character) const;
   void AddSpotted(Character* character);
