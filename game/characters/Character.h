@@ -27,6 +27,7 @@
 namespace game {
 
 class CharacterHolder;
+class CharacterSpotter;
 class HealthBar;
 class MoveScript;
 
@@ -184,6 +185,10 @@ class Character : public engine::Component {
 
   /// Range checks of the tables the kinds read by level.
   TableIndex tableIndex;
+  /// Whether the character's own spotters are switched with it: off while it is dead or switched
+  /// off, on again when it is switched on (and they report the opponents already around). Set in
+  /// OnCreate by a kind that switches its spotter itself.
+  bool spottersFollowActivation = true;
 
  private:
   void StartFight(Character* character);
@@ -208,6 +213,8 @@ class Character : public engine::Component {
   void ForgetSpotted();
 
   Status currentStatus = Status::Idle;
+  /// The spotters below the character that report to it, when spottersFollowActivation.
+  std::vector<CharacterSpotter*> ownSpotters;
   /// Characters that have this one in their spottedCharacters.
   std::vector<Character*> spottedBy;
 };

@@ -59,6 +59,8 @@ void Player::OnCreate() {
   // The joystick is the player's only steering: the fight loop must never reach for a movement
   // component, whatever the template says.
   useMoveScript = false;
+  // The heal zone switches the spotter off and on.
+  spottersFollowActivation = false;
   SetCharacterLevel(0);
   SetGunLevel(1);
 }
