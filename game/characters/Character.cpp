@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/characters/CharacterHolder.h"
+#include "game/characters/CharacterSpotter.h"
 #include "game/characters/MoveScript.h"
 #include "game/economy/CurrencyAnimator.h"
 #include "game/economy/HealthBar.h"
@@ -36,6 +37,12 @@ constexpr glm::vec3 hitHeight{0, 1, 0};
 constexpr float ragDollThrowSpeed = 1.5f;
 constexpr float forceApplicationThrowSpeed = 7;
 constexpr float ragDollDrag = 1;
+// A thrown body has come to rest once every limb has stayed slower than these (units and radians
+// per second) for ragDollRestTime; its limbs are then put to sleep until something touches them.
+// A limb lying on the ground still wobbles on its joints at about a radian per second.
+constexpr float ragDollRestSpeed = 0.3f;
+constexpr float ragDollRestSpin = 1.5f;
+constexpr float ragDollRestTime = 0.25f;
 // Opponents a character's spotted lists hold before they grow: a wide spotter in a dense crowd.
 constexpr size_t spottedReserve = 64;
 
@@ -66,7 +73,12 @@ void Character::Awake() {
   // Room for a crowd from the start, so spotting in a big fight does not grow the lists.
   spottedCharacters.reserve(spottedReserve);
   spottedBy.reserve(spottedReserve);
+  if (spottersBuffer.capacity() < spottedReserve) spottersBuffer.reserve(spottedReserve);
   OnCreate();
+  // A dead body's spotter would only keep the physics busy with opponents it ignores.
+  if (!spottersFollowActivation) return;
+  for (CharacterSpotter* spotter : sceneObject().GetComponentsInChildren<CharacterSpotter>(true))
+    if (spotter->attachedCharacter == this) ownSpotters.push_back(spotter);
 }
 
 void Character::OnEnable() {
@@ -351,8 +363,32 @@ void Character::Death(glm::vec3 hitDirection, bool dropCurrency) {
       engine::Normalized(engine::Normalized(glm::vec3(hitDirection.x, 0, hitDirection.z)) + glm::vec3(0, 1, 0));
   ragDoll.SetVelocity(throwDirection * ragDollThrowSpeed);
   if (forceApplicationRigidbody) forceApplicationRigidbody->SetVelocity(throwDirection * forceApplicationThrowSpeed);
+  StartRoutine(RestRagDoll());
   if (useDeathAnim) StartRoutine(DeathAnim());
   OnDeath();
+}
+
+bool Character::RagDollResting() const {
+  for (const engine::Rigidbody* body : ragDoll.rigidbodies) {
+    if (!body || body->IsSleeping()) continue;
+    if (glm::length(body->velocity()) >= ragDollRestSpeed || glm::length(body->angularVelocity()) >= ragDollRestSpin)
+      return false;
+  }
+  return true;
+}
+
+engine::Routine Character::RestRagDoll() {
+  // Ends early once the limbs are held again: the body sinks, or the character lives again.
+  float rested = 0;
+  while (rested < ragDollRestTime) {
+    co_await engine::NextPhysicsTick();
+    if (currentStatus != Status::Dead) co_return;
+    for (const engine::Rigidbody* body : ragDoll.rigidbodies)
+      if (body && body->isKinematic()) co_return;
+    rested = RagDollResting() ? rested + engine::Time::fixedDeltaTime() : 0;
+  }
+  for (engine::Rigidbody* body : ragDoll.rigidbodies)
+    if (body) body->Sleep();
 }
 
 engine::Routine Character::DeathAnim() {
@@ -405,6 +441,12 @@ void Character::Activate(bool toActiveState, bool doSetActive) {
   if (HasMoveScript()) moveScript->Activate(toActiveState);
   if (animator) animator->SetEnabled(toActiveState);
   if (triggerCollider) triggerCollider->SetEnabled(toActiveState);
+  for (CharacterSpotter* spotter : ownSpotters) {
+    if (toActiveState)
+      spotter->TurnOn();
+    else
+      spotter->TurnOff();
+  }
   if (collisionCollider) collisionCollider->SetEnabled(toActiveState);
   if (shadowObject) shadowObject->SetActive(toActiveState);
 }

@@ -27,6 +27,7 @@
 namespace game {
 
 class CharacterHolder;
+class CharacterSpotter;
 class HealthBar;
 class MoveScript;
 
@@ -184,6 +185,10 @@ class Character : public engine::Component {
 
   /// Range checks of the tables the kinds read by level.
   TableIndex tableIndex;
+  /// Whether the character's own spotters are switched with it: off while it is dead or switched
+  /// off, on again when it is switched on (and they report the opponents already around). Set in
+  /// OnCreate by a kind that switches its spotter itself.
+  bool spottersFollowActivation = true;
 
  private:
   void StartFight(Character* character);
@@ -194,6 +199,11 @@ class Character : public engine::Component {
   engine::Routine MaterialAnim();
   void Death(glm::vec3 hitDirection, bool dropCurrency);
   engine::Routine DeathAnim();
+  /// Whether every limb moves slower than a body at rest does.
+  bool RagDollResting() const;
+  /// Puts the limbs to sleep once the thrown body has lain still a moment, so a body at rest costs
+  /// the physics nothing until something touches it.
+  engine::Routine RestRagDoll();
   void UpdateAnimatorSpeed();
   float DistanceTo(const Character* character) const;
   void AddSpotted(Character* character);
@@ -203,6 +213,8 @@ class Character : public engine::Component {
   void ForgetSpotted();
 
   Status currentStatus = Status::Idle;
+  /// The spotters below the character that report to it, when spottersFollowActivation.
+  std::vector<CharacterSpotter*> ownSpotters;
   /// Characters that have this one in their spottedCharacters.
   std::vector<Character*> spottedBy;
 };

@@ -33,6 +33,8 @@ Player* Player::instance = nullptr;
 namespace {
 
 constexpr glm::vec3 worldUp{0, 1, 0};
+// Zone volumes the player can stand in at once, each maybe listed twice (body and trigger).
+constexpr size_t zoneReserve = 16;
 constexpr Data::GameData::Currency carriedKinds[] = {Data::GameData::Currency::Brains, Data::GameData::Currency::Coins};
 
 // The carried amount under key as the store holds it; a value edited below 0 counts as nothing.
@@ -51,10 +53,14 @@ void Player::Describe(engine::Fields& f) {
 
 void Player::OnCreate() {
   instance = this;
+  zoneVolumes.reserve(zoneReserve);
+  leavingZones.reserve(zoneReserve);
   useDeathAnim = false;
   // The joystick is the player's only steering: the fight loop must never reach for a movement
   // component, whatever the template says.
   useMoveScript = false;
+  // The heal zone switches the spotter off and on.
+  spottersFollowActivation = false;
   SetCharacterLevel(0);
   SetGunLevel(1);
 }
@@ -132,16 +138,17 @@ void Player::ForgetSwitchedOffZones() {
 
 void Player::LeaveAllZones() {
   ForgetSwitchedOffZones();
-  std::vector<engine::Collider*> listed;
-  listed.swap(zoneVolumes);
+  // Leaving a zone runs its exit, so the walk goes over a copy. The copy is kept between deaths so
+  // that both lists keep their room; a nested call finds it taken (empty) and makes its own.
+  std::vector<engine::Collider*> listed = std::move(leavingZones);
+  listed.assign(zoneVolumes.begin(), zoneVolumes.end());
+  zoneVolumes.clear();
   // A zone touched by both the body and the trigger volume is listed twice but left once, in the
   // order the zones were entered.
-  std::vector<engine::Collider*> left;
-  for (engine::Collider* volume : listed) {
-    if (std::find(left.begin(), left.end(), volume) != left.end()) continue;
-    left.push_back(volume);
-    ExitZone(*volume);
-  }
+  for (auto at = listed.begin(); at != listed.end(); ++at)
+    if (std::find(listed.begin(), at, *at) == at) ExitZone(**at);
+  listed.clear();
+  leavingZones = std::move(listed);
 }
 
 void Player::Collect(engine::Collider& other) {

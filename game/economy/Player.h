@@ -100,6 +100,8 @@ class Player : public Character {
 
   /// The volumes of the zones the player is in, once per contact.
   std::vector<engine::Collider*> zoneVolumes;
+  /// The copy of zoneVolumes that LeaveAllZones walks.
+  std::vector<engine::Collider*> leavingZones;
 };
 
 }  // namespace game

@@ -63,6 +63,9 @@ void Arena::Start() {
       friends.push_back(friendCharacter);
     }
   }
+  size_t zombies = 0;
+  for (const ZombieGroup& group : zombieGroups) zombies += group.enemies.size();
+  livingZombies.reserve(zombies);
   FightRoutine = StartRoutine(Direct());
 }
 
@@ -89,19 +92,46 @@ void Arena::StartFight() {
   isFightActive = true;
   SetPeace(false);
   if (SoundManager::instance) SoundManager::instance->PlayFightStartSound();
+  ListLivingZombies();
   for (Friend* friendCharacter : friends)
     if (Alive(friendCharacter)) SendFriend(*friendCharacter);
 }
 
 void Arena::SendIdleFriends() {
-  for (Friend* friendCharacter : friends)
-    if (Alive(friendCharacter) && friendCharacter->CurrentStatus() == Status::Idle) SendFriend(*friendCharacter);
+  // The zombies are listed once a round, and only when some friend stands idle: in a big fight
+  // most rounds send nobody.
+  bool listed = false;
+  for (Friend* friendCharacter : friends) {
+    if (!Alive(friendCharacter) || friendCharacter->CurrentStatus() != Status::Idle) continue;
+    if (!listed) {
+      ListLivingZombies();
+      listed = true;
+    }
+    SendFriend(*friendCharacter);
+  }
+}
+
+void Arena::ListLivingZombies() {
+  livingZombies.clear();
+  for (const ZombieGroup& group : zombieGroups)
+    for (Enemy* enemy : group.enemies)
+      if (Alive(enemy)) livingZombies.push_back({enemy, enemy->transform().position()});
 }
 
 void Arena::SendFriend(Friend& friendCharacter) {
-  Enemy* zombie = ClosestLivingZombie(friendCharacter.transform().position());
-  if (zombie && friendCharacter.MoveScript())
-    friendCharacter.MoveScript()->MoveTo(zombie->transform().position(), MoveScript::FinalState::Idle, false);
+  // The nearest; on equal distances the first listed.
+  const glm::vec3 position = friendCharacter.transform().position();
+  const Standing* closest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (const Standing& zombie : livingZombies) {
+    float distance = glm::distance(zombie.position, position);
+    if (distance < best) {
+      best = distance;
+      closest = &zombie;
+    }
+  }
+  if (closest && friendCharacter.MoveScript())
+    friendCharacter.MoveScript()->MoveTo(closest->position, MoveScript::FinalState::Idle, false);
 }
 
 void Arena::EndFight(Outcome result) {
@@ -149,22 +179,6 @@ int Arena::LivingZombies() const {
   for (const ZombieGroup& group : zombieGroups)
     for (const Enemy* enemy : group.enemies) count += Alive(enemy) ? 1 : 0;
   return count;
-}
-
-Enemy* Arena::ClosestLivingZombie(glm::vec3 position) const {
-  Enemy* closest = nullptr;
-  float best = std::numeric_limits<float>::max();
-  for (const ZombieGroup& group : zombieGroups) {
-    for (Enemy* enemy : group.enemies) {
-      if (!Alive(enemy)) continue;
-      float distance = glm::distance(enemy->transform().position(), position);
-      if (distance < best) {
-        best = distance;
-        closest = enemy;
-      }
-    }
-  }
-  return closest;
 }
 
 }  // namespace game

@@ -76,9 +76,19 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   void StartFight();
   /// A living friend that stands idle walks towards the nearest living zombie.
   void SendIdleFriends();
+  /// Walks the friend towards the nearest zombie of livingZombies; nothing when there is none.
   void SendFriend(Friend& friendCharacter);
   void EndFight(Outcome result);
-  Enemy* ClosestLivingZombie(glm::vec3 position) const;
+  /// Lists the living zombies where they stand now, in group order, for a round of sending.
+  void ListLivingZombies();
+
+  /// A living zombie and where it stood when the round of sending began.
+  struct Standing {
+    Enemy* enemy;
+    glm::vec3 position;
+  };
+  /// Kept between rounds, with room for every zombie of the groups.
+  std::vector<Standing> livingZombies;
 };
 
 }  // namespace game

@@ -60,6 +60,10 @@ void Field::SetLevel(int toLevel) {
   // The labs fill a line while the friends of a lost fight still lie on the ground: a line and a
   // fight's worth of friends are made now rather than in the middle of play.
   if (ObjectPool::instance) ObjectPool::instance->ReserveFriends(2 * lineLimit);
+  const auto slots = static_cast<size_t>(lineLimit);
+  lineFriends.reserve(slots);
+  fightFriends.reserve(slots);
+  killedFighters.reserve(slots);
   if (FieldLine) linePoints = FieldLine->GetPoints(lineLimit);
   UpdatePositions();
   UpdateUIText();
@@ -140,12 +144,16 @@ void Field::OnStopRound() {
 void Field::KillAllFighters() {
   // A kill runs the friend's death handling, which removes it through OnFriendDeath. A fighter
   // that is dead already has no death handling left to run, so it is taken out here; the walk goes
-  // over a copy, so whatever the kills change, every fighter is visited once.
-  const std::vector<Friend*> fighters = fightFriends;
+  // over a copy, so whatever the kills change, every fighter is visited once. The copy keeps its
+  // room between deaths; a nested call finds it taken (empty) and makes its own.
+  std::vector<Friend*> fighters = std::move(killedFighters);
+  fighters.assign(fightFriends.begin(), fightFriends.end());
   for (Friend* fighter : fighters) {
     if (fighter->CurrentStatus() != Character::Status::Dead) fighter->Kill(false);
     OnFriendDeath(fighter);
   }
+  fighters.clear();
+  killedFighters = std::move(fighters);
 }
 
 }  // namespace game

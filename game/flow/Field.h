@@ -86,6 +86,9 @@ class Field : public engine::Component {
   void EndFight();
   /// The fight button's line count: friends on the line of lineLimit.
   void UpdateUIText();
+
+  /// The copy of fightFriends that KillAllFighters walks, kept so that a death allocates nothing.
+  std::vector<Friend*> killedFighters;
 };
 
 }  // namespace game

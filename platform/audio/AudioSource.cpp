@@ -26,8 +26,9 @@ void AudioSource::Describe(Fields& f) {
 
 void AudioSource::Awake() {
   sourceId = nextSourceId++;
-  // Room for a burst of overlapping one-shots, so steady play allocates nothing.
-  oneShots.reserve(8);
+  // Room for a burst of overlapping one-shots (a whole fight line dying in one frame plays one
+  // each), so steady play allocates nothing.
+  oneShots.reserve(32);
 }
 
 void AudioSource::OnEnable() {

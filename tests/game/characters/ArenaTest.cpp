@@ -2,6 +2,8 @@
 // against several, until one side is down.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/audio/SoundManager.h"
 #include "game/characters/CharacterSpotter.h"
 #include "game/economy/CurrencyAnimator.h"
@@ -129,6 +131,36 @@ TEST_F(ArenaTest, ASpotterSwitchedOffSpotsNothing) {
   game.scene().Find("Friend/Spotter")->GetComponent<game::CharacterSpotter>()->TurnOn();
   game.Step(3);
   EXPECT_EQ(hero.spottedCharacters, std::vector<Character*>{&zombie});
+}
+
+// A fighter's spotter is off while it lies dead; brought back (a zombie given its level again, a
+// friend set up again), it spots at once the opponent still standing beside it.
+TEST_F(ArenaTest, ADeadFightersSpotterIsOffUntilItComesBack) {
+  struct Row {
+    const char* fallen;
+    const char* spotter;
+    std::function<void(engine::Scene&)> bringBack;
+  };
+  const Row rows[] = {
+      {"Zombie", "Zombie/Spotter", [](engine::Scene& s) { test::EnemyNamed(s, "Zombie").SetLevel(1); }},
+      {"Friend", "Friend/Spotter", [](engine::Scene& s) { test::FriendNamed(s, "Friend").SetupFriend(0, 0); }},
+  };
+  for (const Row& row : rows) {
+    game.Load(test::Arena({test::FriendFighter("Friend", {0, 0, 0}), test::Zombie("Zombie", {0, 0, 4})}));
+    game.Step(3);
+    auto& fallen = *game.scene().Find(row.fallen)->GetComponent<Character>();
+    engine::Collider* spotter = game.scene().Find(row.spotter)->GetComponent<game::CharacterSpotter>()->thisCollider;
+    ASSERT_EQ(fallen.spottedCharacters.size(), 1u) << row.fallen;
+    Character* opponent = fallen.spottedCharacters.front();
+    fallen.Kill(false);
+    game.Step(3);
+    EXPECT_FALSE(spotter->enabled()) << row.fallen;
+    EXPECT_TRUE(fallen.spottedCharacters.empty()) << row.fallen;
+    row.bringBack(game.scene());
+    game.Step(3);
+    EXPECT_TRUE(spotter->enabled()) << row.fallen;
+    EXPECT_EQ(fallen.spottedCharacters, std::vector<Character*>{opponent}) << row.fallen;
+  }
 }
 
 // A friend without opponents walks on to the nearest remaining enemy unit, and stands where it is

@@ -150,6 +150,33 @@ TEST_F(DamageDeathTest, ADeadBodyRestsOnTheGroundThenSinksAndHides) {
   EXPECT_NEAR(At(zombie).y, -1, 1e-4f);
 }
 
+bool AllAsleep(const Character& c) {
+  return std::all_of(c.ragDoll.rigidbodies.begin(), c.ragDoll.rigidbodies.end(),
+                     [](const engine::Rigidbody* limb) { return limb->IsSleeping(); });
+}
+
+// The thrown body flies and falls awake; once it lies still its limbs sleep where they lie, on the
+// ground, until the sinking takes them. The player's body, which never sinks, sleeps as well.
+TEST_F(DamageDeathTest, AThrownBodyFallsAsleepWhereItCameToRest) {
+  for (bool deathAnim : {true, false}) {
+    Load({test::Zombie("Zombie", {0, 0, 0})});
+    game::Enemy& zombie = Z();
+    zombie.useDeathAnim = deathAnim;
+    const float standing = zombie.forceApplicationRigidbody->transform().position().y;
+    zombie.Kill(false);
+    game.RunFor(0.1f);
+    EXPECT_FALSE(std::any_of(zombie.ragDoll.rigidbodies.begin(), zombie.ragDoll.rigidbodies.end(),
+                             [](const engine::Rigidbody* limb) { return limb->IsSleeping(); }));
+    EXPECT_GT(zombie.forceApplicationRigidbody->transform().position().y, standing);
+    ASSERT_TRUE(game.RunUntil([&] { return AllAsleep(zombie); }, 2.5f)) << "death animation " << deathAnim;
+    const float lying = Lowest(zombie);
+    EXPECT_GT(lying, -0.05f);
+    game.RunFor(0.3f);
+    EXPECT_TRUE(AllAsleep(zombie));
+    EXPECT_FLOAT_EQ(Lowest(zombie), lying);
+  }
+}
+
 // Limbs on a layer that does not touch the ground are a content error: reported, and moved to the
 // ground's layer so the body still lies on it.
 TEST_F(DamageDeathTest, RagDollLimbsThatCannotTouchTheGroundAreMovedToItsLayer) {
