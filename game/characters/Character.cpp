@@ -106,7 +106,8 @@ void Character::UpdateAnimatorSpeed() {
   // Moving more than 90 degrees away from the facing shows as walking backwards.
   if (s * glm::length(forward) >= 1e-15f && glm::dot(velocity, forward) < 0) s = -s;
   currentSpeed += (s - currentSpeed) * speedSmoothing;
-  if (animator) animator->SetFloat("Speed", currentSpeed);
+  static const engine::ParameterId speedParameter = engine::AnimatorParameters::IdOf("Speed");
+  if (animator) animator->SetFloat(speedParameter, currentSpeed);
 }
 
 void Character::SpotCharacter(Character* inputCharacter) {

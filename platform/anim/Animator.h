@@ -44,6 +44,8 @@ class Animator : public Component {
   float armReach = 0.5f;
 
   void SetFloat(std::string_view name, float value) { parameterSet.SetFloat(name, value); }
+  /// The same for a name resolved once (AnimatorParameters::IdOf), for values set every frame.
+  void SetFloat(ParameterId id, float value) { parameterSet.SetFloat(id, value); }
   float GetFloat(std::string_view name) const { return parameterSet.GetFloat(name); }
   void SetInteger(std::string_view name, int value) { parameterSet.SetInteger(name, value); }
   int GetInteger(std::string_view name) const { return parameterSet.GetInteger(name); }
