@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/physics/PrimitiveOverlap.h"
+
 namespace engine {
 
 class Collider;
@@ -82,6 +84,9 @@ struct ColliderRecord {
   std::shared_ptr<btCollisionShape> shape;
   int layer = 0;
   bool trigger = false;
+  /// Its volume in the world as the trigger pass placed it, and the step that was at.
+  std::uint32_t placedStep = 0;
+  Primitive placed;
   /// Its place in the world's pool of records, kept when the record is reused: an index for data
   /// kept beside the records.
   std::uint32_t slot = 0;

@@ -77,21 +77,26 @@ const BodyRecord* BodyOf(const btBroadphaseProxy* proxy) {
 /// Where the collision pass hands the touching pairs with a trigger; set only during it.
 TriggerPairs* collecting = nullptr;
 
-/// Calls f with each collider of a Bullet object and its volume's frame in the world: a body's
-/// shapes at its frame times theirs on it, a trigger or static collider at its object's frame.
+/// The collider's volume in the world at this step, made at its first pair of the step: a body's
+/// shape at its object's frame times the shape's on it, a trigger or static collider at its
+/// object's frame.
+const Primitive& Placed(ColliderRecord& c, const btCollisionObject& object, std::uint32_t step) {
+  if (c.placedStep != step) {
+    const btTransform& at = object.getWorldTransform();
+    c.placed = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+    c.placedStep = step;
+  }
+  return c.placed;
+}
+
+/// Calls f with each collider of a Bullet object.
 template <class F>
 void ForEachCollider(const btCollisionObject& object, F&& f) {
-  const btTransform& at = object.getWorldTransform();
   if (object.getUserIndex2() & ObjectIsCompound) {
-    for (ColliderRecord* shape : static_cast<const BodyRecord*>(object.getUserPointer())->shapes) f(*shape, at * shape->follow);
+    for (ColliderRecord* shape : static_cast<const BodyRecord*>(object.getUserPointer())->shapes) f(*shape);
     return;
   }
-  auto* collider = static_cast<ColliderRecord*>(object.getUserPointer());
-  if (!collider) return;
-  if (collider->role == ColliderRecord::Role::BodyShape)
-    f(*collider, at * collider->follow);
-  else
-    f(*collider, at);
+  if (auto* collider = static_cast<ColliderRecord*>(object.getUserPointer())) f(*collider);
 }
 
 /// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test of
@@ -104,14 +109,49 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     return;
   }
   if (!collecting) return;
-  ForEachCollider(a, [&](ColliderRecord& ca, const btTransform& atA) {
-    const Primitive shapeA = PrimitiveOf(*ca.shape, atA);
-    ForEachCollider(b, [&](ColliderRecord& cb, const btTransform& atB) {
-      if (Touch(&ca, &cb) && Touching(shapeA, PrimitiveOf(*cb.shape, atB))) collecting->Touch(&ca, &cb);
+  TriggerPairs& triggers = *collecting;
+  const std::uint32_t step = triggers.currentStep();
+  if (!((a.getUserIndex2() | b.getUserIndex2()) & ObjectIsCompound)) {
+    auto* ca = static_cast<ColliderRecord*>(a.getUserPointer());
+    auto* cb = static_cast<ColliderRecord*>(b.getUserPointer());
+    if (ca && cb) triggers.Decide(pair, ca, cb, Touch(ca, cb) && Touching(Placed(*ca, a, step), Placed(*cb, b, step)));
+    return;
+  }
+  ForEachCollider(a, [&](ColliderRecord& ca) {
+    ForEachCollider(b, [&](ColliderRecord& cb) {
+      if (Touch(&ca, &cb) && Touching(Placed(ca, a, step), Placed(cb, b, step))) triggers.Touch(&ca, &cb);
     });
   });
 }
 }  // namespace
+
+void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
+  if (triggers && ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
+    if (const btBroadphasePair* pair = findPair(proxy0, proxy1)) triggers->Dropping(*pair);
+  return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+}
+
+template <class F>
+bool TriggerPairCache::ForEachPairOf(btBroadphaseProxy* proxy, F&& f) {
+  if (!sweep || static_cast<unsigned>(getNumOverlappingPairs()) <= highestHandle) return false;
+  for (unsigned i = 1; i <= highestHandle; ++i) {
+    btBroadphaseProxy* other = sweep->getHandle(i);
+    if (other == proxy || !sweep->testAabbOverlap(proxy, other)) continue;
+    if (btBroadphasePair* pair = findPair(proxy, other)) f(*pair, other);
+  }
+  return true;
+}
+
+void TriggerPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (!ForEachPairOf(proxy, [&](btBroadphasePair& pair, btBroadphaseProxy*) { cleanOverlappingPair(pair, dispatcher); }))
+    btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+void TriggerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (!ForEachPairOf(proxy,
+                     [&](btBroadphasePair&, btBroadphaseProxy* other) { removeOverlappingPair(proxy, other, dispatcher); }))
+    btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
@@ -128,7 +168,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
 }
 
-SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) {}
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
   return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs, true);
@@ -140,6 +180,7 @@ LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver,
 void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object->getBroadphaseHandle()->m_uniqueId));
 }
 
 void LayeredWorld::Regrow(int room) {
@@ -148,6 +189,8 @@ void LayeredWorld::Regrow(int room) {
   DropAll dropAll;
   pairs.processAllOverlappingPairs(&dropAll, getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
+  pairs.sweep = bigger.get();
+  pairs.highestHandle = 0;
   for (int i = 0; i < getNumCollisionObjects(); ++i) {
     btCollisionObject& object = *getCollisionObjectArray()[i];
     const btBroadphaseProxy& old = *object.getBroadphaseHandle();
@@ -156,6 +199,7 @@ void LayeredWorld::Regrow(int room) {
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
     object.setBroadphaseHandle(bigger->createProxy(low, high, object.getCollisionShape()->getShapeType(), &object,
                                                    old.m_collisionFilterGroup, old.m_collisionFilterMask, getDispatcher()));
+    pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object.getBroadphaseHandle()->m_uniqueId));
   }
   setBroadphase(bigger.get());
   sweep = std::move(bigger);
@@ -211,9 +255,13 @@ PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(NearCallback);
   world.triggers = &triggers;
+  world.pairs.triggers = &triggers;
 }
 
-PhysicsWorld::Impl::~Impl() { Clear(); }
+PhysicsWorld::Impl::~Impl() {
+  Clear();
+  world.pairs.triggers = nullptr;
+}
 
 std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* built) {
   std::unique_ptr<btCollisionShape> owned(built);

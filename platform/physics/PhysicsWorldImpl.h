@@ -21,6 +21,23 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// The broadphase's pairs, which tell the trigger pairs of each pair they are about to drop. An
+/// object taken out of a crowd has its pairs found among the sweep's handles whose boxes overlap
+/// its own (the only ones it can pair with), instead of by a pass over every pair of the world.
+struct TriggerPairCache : btHashedOverlappingPairCache {
+  void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  /// Calls f with each pair of proxy, or returns false where a pass over every pair costs less.
+  template <class F>
+  bool ForEachPairOf(btBroadphaseProxy* proxy, F&& f);
+  TriggerPairs* triggers = nullptr;
+  bt32BitAxisSweep3* sweep = nullptr;
+  /// The highest handle the sweep has given out: handles are taken lowest first, so every handle
+  /// up to it has been in use.
+  unsigned highestHandle = 0;
+};
+
 /// The broadphase: an axis sweep over fixed bounds, without the tree it can keep for ray tests (a
 /// ray walks every object instead; the game casts few). Its pairs live in a cache of their own, so
 /// that a bigger sweep can take over the same cache when the objects outgrow the handles.
@@ -32,7 +49,7 @@ struct SweptBroadphase {
   SweptBroadphase();
   /// A sweep over the world's bounds with room for capacity objects, on the shared pair cache.
   std::unique_ptr<Sweep> MakeSweep(int capacity);
-  btHashedOverlappingPairCache pairs;
+  TriggerPairCache pairs;
   int capacity = InitialCapacity;
   std::unique_ptr<Sweep> sweep;
 };
