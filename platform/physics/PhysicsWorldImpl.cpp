@@ -43,7 +43,7 @@ int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ?
 
 int Group(const BodyRecord& r) {
   return (r.layer & LayerBits) | (r.mixed ? MixedBit : 0) | (r.component->isKinematic() ? 0 : DynamicBit) |
-         (r.shapes.empty() ? NoShapeBit : 0) | MovesBit;
+         (r.shapes.empty() ? NoShapeBit : 0) | (r.shapes.size() > 1 ? CompoundBit : 0) | MovesBit;
 }
 
 namespace {
@@ -102,16 +102,19 @@ void ForEachCollider(const btCollisionObject& object, F&& f) {
 /// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test of
 /// each two colliders whose layers touch, with no collision algorithm and no manifold.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+  // The proxies' groups tell a pair with a trigger, and a body of several colliders, without
+  // reading the objects.
+  const int groups = pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
+  if (!(groups & TriggerBit)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
   if (!collecting) return;
+  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   TriggerPairs& triggers = *collecting;
   const std::uint32_t step = triggers.currentStep();
-  if (!((a.getUserIndex2() | b.getUserIndex2()) & ObjectIsCompound)) {
+  if (!(groups & CompoundBit)) {
     auto* ca = static_cast<ColliderRecord*>(a.getUserPointer());
     auto* cb = static_cast<ColliderRecord*>(b.getUserPointer());
     if (ca && cb) triggers.Decide(pair, ca, cb, Touch(ca, cb) && Touching(Placed(*ca, a, step), Placed(*cb, b, step)));
@@ -126,9 +129,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }  // namespace
 
 void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
+  // Bullet hands back the dropped pair's spare word.
+  void* spare = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
   if (triggers && ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
-    if (const btBroadphasePair* pair = findPair(proxy0, proxy1)) triggers->Dropping(*pair);
-  return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    triggers->Dropped(*proxy0, *proxy1, static_cast<int>(reinterpret_cast<std::uintptr_t>(spare)));
+  return spare;
 }
 
 template <class F>
@@ -157,15 +162,15 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
   if (either & NoShapeBit) return false;
-  if (either & TriggerBit) {
-    // Two static colliders never pair, nor two colliders of one body.
-    if (!(either & MovesBit)) return false;
+  // Two static colliders never pair.
+  if (either & TriggerBit ? !(either & MovesBit) : !(either & DynamicBit)) return false;
+  bool layers = either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
+                                  : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
+  if (!layers) return false;
+  // Nor two colliders of one body (only a trigger can be beside another of its body's colliders).
+  if (either & TriggerBit)
     if (const BodyRecord* body = BodyOf(proxy0); body && body == BodyOf(proxy1)) return false;
-  } else if (!(either & DynamicBit)) {
-    return false;
-  }
-  if (either & MixedBit) return TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1);
-  return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
+  return true;
 }
 
 SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
@@ -287,14 +292,31 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* bu
   return entry;
 }
 
+void PhysicsWorld::Impl::MakeRoom() {
+  const size_t colliders = colliderPool.capacity(), bodyRoom = bodyPool.capacity(), jointRoom = jointPool.capacity();
+  freeColliders.reserve(colliders);
+  statics.reserve(colliders);
+  pendingColliders.reserve(colliders);
+  colliderScratch.reserve(colliders);
+  // A collider's shape (twice for a body's shape freed), and a body's compound.
+  retired.reserve(2 * colliders + bodyRoom);
+  freeBodies.reserve(bodyRoom);
+  bodies.reserve(bodyRoom);
+  pendingBodies.reserve(bodyRoom);
+  freeJoints.reserve(jointRoom);
+  joints.reserve(jointRoom);
+}
+
 ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
   ColliderRecord* r;
   if (!freeColliders.empty()) {
     r = freeColliders.back();
     freeColliders.pop_back();
   } else {
+    const size_t room = colliderPool.capacity();
     r = &colliderPool.emplace_back();
     r->slot = static_cast<std::uint32_t>(colliderPool.size() - 1);
+    if (colliderPool.capacity() != room) MakeRoom();
   }
   r->component = &component;
   r->serial = nextSerial++;
@@ -303,10 +325,11 @@ ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
 }
 
 void PhysicsWorld::Impl::FreeCollider(ColliderRecord& r) {
-  if (r.queued) std::erase(pendingColliders, &r);
+  // Its serial goes first: none of its Bullet pairs, dropped now, waits to be found again.
+  r.serial = 0;
+  Detach(r);
   r.queued = false;
   r.component = nullptr;
-  r.serial = 0;
   r.role = ColliderRecord::Role::Free;
   retired.push_back(std::move(r.shape));
   freeColliders.push_back(&r);
@@ -320,7 +343,9 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
   } else {
     // Records are reused for any kind of body: room for a character's colliders from the start,
     // so that a record that held a limb takes a character's body without growing its lists.
+    const size_t room = bodyPool.capacity();
     r = &bodyPool.emplace_back();
+    if (bodyPool.capacity() != room) MakeRoom();
     r->shapes.reserve(RecordListReserve);
     r->followers.reserve(RecordListReserve);
     r->constraints.reserve(RecordListReserve);
@@ -331,7 +356,6 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
 }
 
 void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
-  if (r.queued) std::erase(pendingBodies, &r);
   r.queued = r.dirty = false;
   r.component = nullptr;
   r.serial = 0;
@@ -349,14 +373,14 @@ void PhysicsWorld::Impl::QueueCollider(ColliderRecord& r) {
   r.role = ColliderRecord::Role::Pending;
   if (r.queued) return;
   r.queued = true;
-  pendingColliders.push_back(&r);
+  pendingColliders.push_back({&r, r.serial});
 }
 
 void PhysicsWorld::Impl::QueueBody(BodyRecord& r) {
   r.dirty = true;
   if (r.queued) return;
   r.queued = true;
-  pendingBodies.push_back(&r);
+  pendingBodies.push_back({&r, r.serial});
 }
 
 void PhysicsWorld::Impl::AddStatic(ColliderRecord& r) {

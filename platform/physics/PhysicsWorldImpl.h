@@ -112,8 +112,15 @@ struct PhysicsWorld::Impl {
   /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
   std::vector<JointRecord*> joints;
-  std::vector<ColliderRecord*> pendingColliders;
-  std::vector<BodyRecord*> pendingBodies;
+  /// A record waiting for the next step, with the serial it was queued under: one freed since
+  /// (whatever took the record over) is passed by.
+  template <class T>
+  struct Queued {
+    T* record;
+    std::uint32_t serial;
+  };
+  std::vector<Queued<ColliderRecord>> pendingColliders;
+  std::vector<Queued<BodyRecord>> pendingBodies;
   /// Shapes a Bullet object may still point at until the pending rebuilds are done.
   std::vector<std::shared_ptr<btCollisionShape>> retired;
   /// Primitive shapes by type and size, so that a crowd of alike colliders points at one shape
@@ -130,9 +137,13 @@ struct PhysicsWorld::Impl {
   /// A body was rebuilt or removed, or a joint added, since the joints were last looked at.
   bool jointsDirty = false;
 
+  /// Gives every list of records room for all the records the pools hold, so that in steady play,
+  /// with records reused, only a pool's growth allocates.
+  void MakeRoom();
   /// The shared shape equal to built (which it then deletes), or built itself, now shared.
   std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
   ColliderRecord& NewCollider(Collider& component);
+  /// Takes the collider out of Bullet and frees its record.
   void FreeCollider(ColliderRecord& record);
   BodyRecord& NewBody(Rigidbody& component);
   void FreeBody(BodyRecord& record);

@@ -62,7 +62,12 @@ TriggerPairs::Entry& TriggerPairs::Place(std::uint64_t key) {
   return e;
 }
 
-TriggerPairs::TriggerPairs() : table(FirstTableSize) {}
+TriggerPairs::TriggerPairs() : table(FirstTableSize) {
+  // Room for as many pairs waiting or changing in a step as the table holds at first.
+  last.reserve(FirstTableSize);
+  now.reserve(FirstTableSize);
+  calls.reserve(FirstTableSize);
+}
 
 void TriggerPairs::BeginStep() {
   now.clear();
@@ -100,16 +105,18 @@ void TriggerPairs::Touch(ColliderRecord* a, ColliderRecord* b) {
   if (!stayed) calls.push_back({key, a, b, true});
 }
 
-void TriggerPairs::Dropping(const btBroadphasePair& pair) {
-  if (pair.m_internalTmpValue != Mark(step - 1)) return;
-  auto& oa = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto& ob = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+void TriggerPairs::Dropped(const btBroadphaseProxy& proxy0, const btBroadphaseProxy& proxy1, int mark) {
+  if (mark != Mark(step - 1)) return;
+  auto& oa = *static_cast<const btCollisionObject*>(proxy0.m_clientObject);
+  auto& ob = *static_cast<const btCollisionObject*>(proxy1.m_clientObject);
   if (!IsTrigger(oa) && !IsTrigger(ob)) return;
   // The serials the pair touched with: a record may have been freed, or taken by another collider,
   // since (the user index keeps the serial the object was made for).
   std::uint32_t sa = static_cast<std::uint32_t>(oa.getUserIndex3()), sb = static_cast<std::uint32_t>(ob.getUserIndex3());
   auto* a = static_cast<ColliderRecord*>(oa.getUserPointer());
   auto* b = static_cast<ColliderRecord*>(ob.getUserPointer());
+  // A collider freed since is gone with all its pairs.
+  if (!a || !b || a->serial != sa || b->serial != sb) return;
   if (sa > sb) {
     std::swap(sa, sb);
     std::swap(a, b);

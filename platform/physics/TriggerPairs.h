@@ -49,9 +49,9 @@ class TriggerPairs {
   /// Notes that a and b, one of them a collider of a body of several, touch at this step (each
   /// pair once).
   void Touch(ColliderRecord* a, ColliderRecord* b);
-  /// Bullet is about to drop the pair: one of single colliders that touched at the last step waits
-  /// to be found again.
-  void Dropping(const btBroadphasePair& pair);
+  /// Bullet dropped the pair of proxy0 and proxy1, whose spare word held mark: one of single
+  /// colliders that touched at the last step waits to be found again.
+  void Dropped(const btBroadphaseProxy& proxy0, const btBroadphaseProxy& proxy1, int mark);
   /// Finds the exits and puts the step's calls in order.
   void EndStep();
   /// Makes the enter and exit calls of the step.
