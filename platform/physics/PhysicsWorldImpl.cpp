@@ -128,6 +128,55 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 }  // namespace
 
+namespace {
+/// Where a collision object keeps its user pointer, from its start.
+struct ObjectLayout : btCollisionObject {
+  static std::ptrdiff_t UserPointer() {
+    static const std::ptrdiff_t offset = [] {
+      ObjectLayout probe;
+      return reinterpret_cast<const char*>(&probe.m_userObjectPointer) -
+             reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
+    }();
+    return offset;
+  }
+};
+}  // namespace
+
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher*) {
+  // Each stage fetches what the next one dereferences: the proxies, then their objects, then the
+  // records a trigger pair reads.
+  constexpr int ProxiesAhead = 12, ObjectsAhead = 6, RecordsAhead = 3;
+  btBroadphasePair* pairs = pairCache->getOverlappingPairArrayPtr();
+  const int count = pairCache->getNumOverlappingPairs();
+  btNearCallback near = getNearCallback();
+  const std::ptrdiff_t userPointer = ObjectLayout::UserPointer();
+  for (int i = 0; i < count; ++i) {
+    if (i + ProxiesAhead < count) {
+      __builtin_prefetch(pairs[i + ProxiesAhead].m_pProxy0);
+      __builtin_prefetch(pairs[i + ProxiesAhead].m_pProxy1);
+    }
+    if (i + ObjectsAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + ObjectsAhead];
+      for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
+        __builtin_prefetch(static_cast<const char*>(proxy->m_clientObject) + userPointer);
+      }
+    }
+    if (i + RecordsAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + RecordsAhead];
+      const int groups = ahead.m_pProxy0->m_collisionFilterGroup | ahead.m_pProxy1->m_collisionFilterGroup;
+      if ((groups & TriggerBit) && !(groups & CompoundBit))
+        for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
+          auto* record =
+              static_cast<const ColliderRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+          if (!record) continue;
+          __builtin_prefetch(&record->layer);
+          __builtin_prefetch(&record->placed);
+        }
+    }
+    near(pairs[i], *this, info);
+  }
+}
+
 void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
   // Bullet hands back the dropped pair's spare word.
   void* spare = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);

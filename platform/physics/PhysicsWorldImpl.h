@@ -21,6 +21,15 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// Bullet's dispatcher, except that the pass over the pairs fetches what each pair reads (its
+/// proxies, objects and collider records) a few pairs ahead: in a crowd the pairs far outnumber
+/// the objects, and the pass waits on memory more than it computes.
+struct PairDispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+};
+
 /// The broadphase's pairs, which tell the trigger pairs of each pair they are about to drop. An
 /// object taken out of a crowd has its pairs found among the sweep's handles whose boxes overlap
 /// its own (the only ones it can pair with), instead of by a pass over every pair of the world.
@@ -95,7 +104,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config{PoolSizes()};
-  btCollisionDispatcher dispatcher{&config};
+  PairDispatcher dispatcher{&config};
   btSequentialImpulseConstraintSolver solver;
   LayeredWorld world{&dispatcher, &solver, &config};
   LayerFilter filter;
