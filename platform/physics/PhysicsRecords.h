@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/physics/PrimitiveOverlap.h"
+
 namespace engine {
 
 class Collider;
@@ -59,6 +61,8 @@ enum ProxyBits : int {
   TriggerBit = 1 << 9,
   /// A body, or a trigger carried by one: what is not a static collider.
   MovesBit = 1 << 10,
+  /// A body of several solid colliders (see ObjectIsCompound).
+  CompoundBit = 1 << 11,
 };
 
 /// A collision object's user pointer is the ColliderRecord it stands for and its user index 3 that
@@ -82,6 +86,9 @@ struct ColliderRecord {
   std::shared_ptr<btCollisionShape> shape;
   int layer = 0;
   bool trigger = false;
+  /// Its volume in the world as the trigger pass placed it, and the step that was at.
+  std::uint32_t placedStep = 0;
+  Primitive placed;
   /// Its place in the world's pool of records, kept when the record is reused: an index for data
   /// kept beside the records.
   std::uint32_t slot = 0;
@@ -170,6 +177,8 @@ class RecordPool {
     return blocks.back()[count++ % BlockSize];
   }
   size_t size() const { return count; }
+  /// Records the pool holds without growing.
+  size_t capacity() const { return blocks.size() * BlockSize; }
   T& operator[](size_t i) { return blocks[i / BlockSize][i % BlockSize]; }
   const T& operator[](size_t i) const { return blocks[i / BlockSize][i % BlockSize]; }
   void clear() {

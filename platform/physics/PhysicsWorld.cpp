@@ -51,7 +51,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (!collider.record) return;
-  impl->Detach(*collider.record);
   impl->FreeCollider(*collider.record);
   collider.record = nullptr;
   collider.world = nullptr;
@@ -123,7 +122,9 @@ void PhysicsWorld::AddJoint(Joint& joint) {
     r = impl->freeJoints.back();
     impl->freeJoints.pop_back();
   } else {
+    const size_t room = impl->jointPool.capacity();
     r = &impl->jointPool.emplace_back();
+    if (impl->jointPool.capacity() != room) impl->MakeRoom();
   }
   r->component = &joint;
   r->listIndex = static_cast<int>(impl->joints.size());
@@ -152,12 +153,14 @@ void PhysicsWorld::LayerPairChanged(int a, int b) { impl->changedLayers |= (1u <
 void PhysicsWorld::Impl::ProcessPending() {
   // Attaching may queue bodies; rebuilding queues nothing.
   for (size_t i = 0; i < pendingColliders.size(); ++i) {
-    ColliderRecord* r = pendingColliders[i];
+    auto [r, serial] = pendingColliders[i];
+    if (r->serial != serial) continue;
     r->queued = false;
     if (r->component && r->role == ColliderRecord::Role::Pending) Attach(*r);
   }
   pendingColliders.clear();
-  for (BodyRecord* r : pendingBodies) {
+  for (auto [r, serial] : pendingBodies) {
+    if (r->serial != serial) continue;
     r->queued = false;
     if (r->component && r->dirty) Rebuild(*r);
   }

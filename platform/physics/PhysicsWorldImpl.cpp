@@ -43,7 +43,7 @@ int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ?
 
 int Group(const BodyRecord& r) {
   return (r.layer & LayerBits) | (r.mixed ? MixedBit : 0) | (r.component->isKinematic() ? 0 : DynamicBit) |
-         (r.shapes.empty() ? NoShapeBit : 0) | MovesBit;
+         (r.shapes.empty() ? NoShapeBit : 0) | (r.shapes.size() > 1 ? CompoundBit : 0) | MovesBit;
 }
 
 namespace {
@@ -77,58 +77,152 @@ const BodyRecord* BodyOf(const btBroadphaseProxy* proxy) {
 /// Where the collision pass hands the touching pairs with a trigger; set only during it.
 TriggerPairs* collecting = nullptr;
 
-/// Calls f with each collider of a Bullet object and its volume's frame in the world: a body's
-/// shapes at its frame times theirs on it, a trigger or static collider at its object's frame.
+/// The collider's volume in the world at this step, made at its first pair of the step: a body's
+/// shape at its object's frame times the shape's on it, a trigger or static collider at its
+/// object's frame.
+const Primitive& Placed(ColliderRecord& c, const btCollisionObject& object, std::uint32_t step) {
+  if (c.placedStep != step) {
+    const btTransform& at = object.getWorldTransform();
+    c.placed = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+    c.placedStep = step;
+  }
+  return c.placed;
+}
+
+/// Calls f with each collider of a Bullet object.
 template <class F>
 void ForEachCollider(const btCollisionObject& object, F&& f) {
-  const btTransform& at = object.getWorldTransform();
   if (object.getUserIndex2() & ObjectIsCompound) {
-    for (ColliderRecord* shape : static_cast<const BodyRecord*>(object.getUserPointer())->shapes) f(*shape, at * shape->follow);
+    for (ColliderRecord* shape : static_cast<const BodyRecord*>(object.getUserPointer())->shapes) f(*shape);
     return;
   }
-  auto* collider = static_cast<ColliderRecord*>(object.getUserPointer());
-  if (!collider) return;
-  if (collider->role == ColliderRecord::Role::BodyShape)
-    f(*collider, at * collider->follow);
-  else
-    f(*collider, at);
+  if (auto* collider = static_cast<ColliderRecord*>(object.getUserPointer())) f(*collider);
 }
 
 /// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test of
 /// each two colliders whose layers touch, with no collision algorithm and no manifold.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+  // The proxies' groups tell a pair with a trigger, and a body of several colliders, without
+  // reading the objects.
+  const int groups = pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
+  if (!(groups & TriggerBit)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
   if (!collecting) return;
-  ForEachCollider(a, [&](ColliderRecord& ca, const btTransform& atA) {
-    const Primitive shapeA = PrimitiveOf(*ca.shape, atA);
-    ForEachCollider(b, [&](ColliderRecord& cb, const btTransform& atB) {
-      if (Touch(&ca, &cb) && Touching(shapeA, PrimitiveOf(*cb.shape, atB))) collecting->Touch(&ca, &cb);
+  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  TriggerPairs& triggers = *collecting;
+  const std::uint32_t step = triggers.currentStep();
+  if (!(groups & CompoundBit)) {
+    auto* ca = static_cast<ColliderRecord*>(a.getUserPointer());
+    auto* cb = static_cast<ColliderRecord*>(b.getUserPointer());
+    if (ca && cb) triggers.Decide(pair, ca, cb, Touch(ca, cb) && Touching(Placed(*ca, a, step), Placed(*cb, b, step)));
+    return;
+  }
+  ForEachCollider(a, [&](ColliderRecord& ca) {
+    ForEachCollider(b, [&](ColliderRecord& cb) {
+      if (Touch(&ca, &cb) && Touching(Placed(ca, a, step), Placed(cb, b, step))) triggers.Touch(&ca, &cb);
     });
   });
 }
 }  // namespace
 
+namespace {
+/// Where a collision object keeps its user pointer, from its start.
+struct ObjectLayout : btCollisionObject {
+  static std::ptrdiff_t UserPointer() {
+    static const std::ptrdiff_t offset = [] {
+      ObjectLayout probe;
+      return reinterpret_cast<const char*>(&probe.m_userObjectPointer) -
+             reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
+    }();
+    return offset;
+  }
+};
+}  // namespace
+
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher*) {
+  // Each stage fetches what the next one dereferences: the proxies, then their objects, then the
+  // records a trigger pair reads.
+  constexpr int ProxiesAhead = 12, ObjectsAhead = 6, RecordsAhead = 3;
+  btBroadphasePair* pairs = pairCache->getOverlappingPairArrayPtr();
+  const int count = pairCache->getNumOverlappingPairs();
+  btNearCallback near = getNearCallback();
+  const std::ptrdiff_t userPointer = ObjectLayout::UserPointer();
+  for (int i = 0; i < count; ++i) {
+    if (i + ProxiesAhead < count) {
+      __builtin_prefetch(pairs[i + ProxiesAhead].m_pProxy0);
+      __builtin_prefetch(pairs[i + ProxiesAhead].m_pProxy1);
+    }
+    if (i + ObjectsAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + ObjectsAhead];
+      for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
+        __builtin_prefetch(static_cast<const char*>(proxy->m_clientObject) + userPointer);
+      }
+    }
+    if (i + RecordsAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + RecordsAhead];
+      const int groups = ahead.m_pProxy0->m_collisionFilterGroup | ahead.m_pProxy1->m_collisionFilterGroup;
+      if ((groups & TriggerBit) && !(groups & CompoundBit))
+        for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
+          auto* record =
+              static_cast<const ColliderRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+          if (!record) continue;
+          __builtin_prefetch(&record->layer);
+          __builtin_prefetch(&record->placed);
+        }
+    }
+    near(pairs[i], *this, info);
+  }
+}
+
+void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
+  // Bullet hands back the dropped pair's spare word.
+  void* spare = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+  if (triggers && ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
+    triggers->Dropped(*proxy0, *proxy1, static_cast<int>(reinterpret_cast<std::uintptr_t>(spare)));
+  return spare;
+}
+
+template <class F>
+bool TriggerPairCache::ForEachPairOf(btBroadphaseProxy* proxy, F&& f) {
+  if (!sweep || static_cast<unsigned>(getNumOverlappingPairs()) <= highestHandle) return false;
+  for (unsigned i = 1; i <= highestHandle; ++i) {
+    btBroadphaseProxy* other = sweep->getHandle(i);
+    if (other == proxy || !sweep->testAabbOverlap(proxy, other)) continue;
+    if (btBroadphasePair* pair = findPair(proxy, other)) f(*pair, other);
+  }
+  return true;
+}
+
+void TriggerPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (!ForEachPairOf(proxy, [&](btBroadphasePair& pair, btBroadphaseProxy*) { cleanOverlappingPair(pair, dispatcher); }))
+    btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+void TriggerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (!ForEachPairOf(proxy,
+                     [&](btBroadphasePair&, btBroadphaseProxy* other) { removeOverlappingPair(proxy, other, dispatcher); }))
+    btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
   if (either & NoShapeBit) return false;
-  if (either & TriggerBit) {
-    // Two static colliders never pair, nor two colliders of one body.
-    if (!(either & MovesBit)) return false;
+  // Two static colliders never pair.
+  if (either & TriggerBit ? !(either & MovesBit) : !(either & DynamicBit)) return false;
+  bool layers = either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
+                                  : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
+  if (!layers) return false;
+  // Nor two colliders of one body (only a trigger can be beside another of its body's colliders).
+  if (either & TriggerBit)
     if (const BodyRecord* body = BodyOf(proxy0); body && body == BodyOf(proxy1)) return false;
-  } else if (!(either & DynamicBit)) {
-    return false;
-  }
-  if (either & MixedBit) return TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1);
-  return Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits));
+  return true;
 }
 
-SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) {}
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
   return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs, true);
@@ -140,6 +234,7 @@ LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver,
 void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object->getBroadphaseHandle()->m_uniqueId));
 }
 
 void LayeredWorld::Regrow(int room) {
@@ -148,6 +243,8 @@ void LayeredWorld::Regrow(int room) {
   DropAll dropAll;
   pairs.processAllOverlappingPairs(&dropAll, getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
+  pairs.sweep = bigger.get();
+  pairs.highestHandle = 0;
   for (int i = 0; i < getNumCollisionObjects(); ++i) {
     btCollisionObject& object = *getCollisionObjectArray()[i];
     const btBroadphaseProxy& old = *object.getBroadphaseHandle();
@@ -156,6 +253,7 @@ void LayeredWorld::Regrow(int room) {
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
     object.setBroadphaseHandle(bigger->createProxy(low, high, object.getCollisionShape()->getShapeType(), &object,
                                                    old.m_collisionFilterGroup, old.m_collisionFilterMask, getDispatcher()));
+    pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object.getBroadphaseHandle()->m_uniqueId));
   }
   setBroadphase(bigger.get());
   sweep = std::move(bigger);
@@ -211,9 +309,13 @@ PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(NearCallback);
   world.triggers = &triggers;
+  world.pairs.triggers = &triggers;
 }
 
-PhysicsWorld::Impl::~Impl() { Clear(); }
+PhysicsWorld::Impl::~Impl() {
+  Clear();
+  world.pairs.triggers = nullptr;
+}
 
 std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* built) {
   std::unique_ptr<btCollisionShape> owned(built);
@@ -239,14 +341,31 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* bu
   return entry;
 }
 
+void PhysicsWorld::Impl::MakeRoom() {
+  const size_t colliders = colliderPool.capacity(), bodyRoom = bodyPool.capacity(), jointRoom = jointPool.capacity();
+  freeColliders.reserve(colliders);
+  statics.reserve(colliders);
+  pendingColliders.reserve(colliders);
+  colliderScratch.reserve(colliders);
+  // A collider's shape (twice for a body's shape freed), and a body's compound.
+  retired.reserve(2 * colliders + bodyRoom);
+  freeBodies.reserve(bodyRoom);
+  bodies.reserve(bodyRoom);
+  pendingBodies.reserve(bodyRoom);
+  freeJoints.reserve(jointRoom);
+  joints.reserve(jointRoom);
+}
+
 ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
   ColliderRecord* r;
   if (!freeColliders.empty()) {
     r = freeColliders.back();
     freeColliders.pop_back();
   } else {
+    const size_t room = colliderPool.capacity();
     r = &colliderPool.emplace_back();
     r->slot = static_cast<std::uint32_t>(colliderPool.size() - 1);
+    if (colliderPool.capacity() != room) MakeRoom();
   }
   r->component = &component;
   r->serial = nextSerial++;
@@ -255,10 +374,11 @@ ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
 }
 
 void PhysicsWorld::Impl::FreeCollider(ColliderRecord& r) {
-  if (r.queued) std::erase(pendingColliders, &r);
+  // Its serial goes first: none of its Bullet pairs, dropped now, waits to be found again.
+  r.serial = 0;
+  Detach(r);
   r.queued = false;
   r.component = nullptr;
-  r.serial = 0;
   r.role = ColliderRecord::Role::Free;
   retired.push_back(std::move(r.shape));
   freeColliders.push_back(&r);
@@ -272,7 +392,9 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
   } else {
     // Records are reused for any kind of body: room for a character's colliders from the start,
     // so that a record that held a limb takes a character's body without growing its lists.
+    const size_t room = bodyPool.capacity();
     r = &bodyPool.emplace_back();
+    if (bodyPool.capacity() != room) MakeRoom();
     r->shapes.reserve(RecordListReserve);
     r->followers.reserve(RecordListReserve);
     r->constraints.reserve(RecordListReserve);
@@ -283,7 +405,6 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
 }
 
 void PhysicsWorld::Impl::FreeBody(BodyRecord& r) {
-  if (r.queued) std::erase(pendingBodies, &r);
   r.queued = r.dirty = false;
   r.component = nullptr;
   r.serial = 0;
@@ -301,14 +422,14 @@ void PhysicsWorld::Impl::QueueCollider(ColliderRecord& r) {
   r.role = ColliderRecord::Role::Pending;
   if (r.queued) return;
   r.queued = true;
-  pendingColliders.push_back(&r);
+  pendingColliders.push_back({&r, r.serial});
 }
 
 void PhysicsWorld::Impl::QueueBody(BodyRecord& r) {
   r.dirty = true;
   if (r.queued) return;
   r.queued = true;
-  pendingBodies.push_back(&r);
+  pendingBodies.push_back({&r, r.serial});
 }
 
 void PhysicsWorld::Impl::AddStatic(ColliderRecord& r) {

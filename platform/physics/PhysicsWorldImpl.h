@@ -21,6 +21,32 @@ struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+/// Bullet's dispatcher, except that the pass over the pairs fetches what each pair reads (its
+/// proxies, objects and collider records) a few pairs ahead: in a crowd the pairs far outnumber
+/// the objects, and the pass waits on memory more than it computes.
+struct PairDispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+};
+
+/// The broadphase's pairs, which tell the trigger pairs of each pair they are about to drop. An
+/// object taken out of a crowd has its pairs found among the sweep's handles whose boxes overlap
+/// its own (the only ones it can pair with), instead of by a pass over every pair of the world.
+struct TriggerPairCache : btHashedOverlappingPairCache {
+  void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  /// Calls f with each pair of proxy, or returns false where a pass over every pair costs less.
+  template <class F>
+  bool ForEachPairOf(btBroadphaseProxy* proxy, F&& f);
+  TriggerPairs* triggers = nullptr;
+  bt32BitAxisSweep3* sweep = nullptr;
+  /// The highest handle the sweep has given out: handles are taken lowest first, so every handle
+  /// up to it has been in use.
+  unsigned highestHandle = 0;
+};
+
 /// The broadphase: an axis sweep over fixed bounds, without the tree it can keep for ray tests (a
 /// ray walks every object instead; the game casts few). Its pairs live in a cache of their own, so
 /// that a bigger sweep can take over the same cache when the objects outgrow the handles.
@@ -32,7 +58,7 @@ struct SweptBroadphase {
   SweptBroadphase();
   /// A sweep over the world's bounds with room for capacity objects, on the shared pair cache.
   std::unique_ptr<Sweep> MakeSweep(int capacity);
-  btHashedOverlappingPairCache pairs;
+  TriggerPairCache pairs;
   int capacity = InitialCapacity;
   std::unique_ptr<Sweep> sweep;
 };
@@ -78,7 +104,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config{PoolSizes()};
-  btCollisionDispatcher dispatcher{&config};
+  PairDispatcher dispatcher{&config};
   btSequentialImpulseConstraintSolver solver;
   LayeredWorld world{&dispatcher, &solver, &config};
   LayerFilter filter;
@@ -95,8 +121,15 @@ struct PhysicsWorld::Impl {
   /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
   std::vector<JointRecord*> joints;
-  std::vector<ColliderRecord*> pendingColliders;
-  std::vector<BodyRecord*> pendingBodies;
+  /// A record waiting for the next step, with the serial it was queued under: one freed since
+  /// (whatever took the record over) is passed by.
+  template <class T>
+  struct Queued {
+    T* record;
+    std::uint32_t serial;
+  };
+  std::vector<Queued<ColliderRecord>> pendingColliders;
+  std::vector<Queued<BodyRecord>> pendingBodies;
   /// Shapes a Bullet object may still point at until the pending rebuilds are done.
   std::vector<std::shared_ptr<btCollisionShape>> retired;
   /// Primitive shapes by type and size, so that a crowd of alike colliders points at one shape
@@ -113,9 +146,13 @@ struct PhysicsWorld::Impl {
   /// A body was rebuilt or removed, or a joint added, since the joints were last looked at.
   bool jointsDirty = false;
 
+  /// Gives every list of records room for all the records the pools hold, so that in steady play,
+  /// with records reused, only a pool's growth allocates.
+  void MakeRoom();
   /// The shared shape equal to built (which it then deletes), or built itself, now shared.
   std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
   ColliderRecord& NewCollider(Collider& component);
+  /// Takes the collider out of Bullet and frees its record.
   void FreeCollider(ColliderRecord& record);
   BodyRecord& NewBody(Rigidbody& component);
   void FreeBody(BodyRecord& record);

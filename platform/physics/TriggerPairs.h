@@ -3,11 +3,16 @@
 //
 // Bullet's broadphase finds the pairs with a trigger (triggers are collision objects without
 // contact response) and the near callback decides each one by the exact test (PrimitiveOverlap),
-// handing the touching ones here during the step. A pair is known by its two colliders' serials,
-// so a Bullet object that is re-added (a body rebuilt, a layer switch) keeps its pairs. Each pair
-// remembers the last step it touched at, in a table by key: touching now and not at the last step
-// is an enter; a pair of the last step's list that did not touch now is an exit. Only the step's
-// calls are sorted.
+// handing its verdict here during the step. A pair is known by its two colliders' serials, so a
+// Bullet object that is re-added (a body rebuilt, a layer switch) keeps its pairs.
+//
+// A Bullet pair of two single colliders keeps its own state: its spare word holds the last step it
+// touched at, so a pair that goes on touching costs one comparison. Touching now and not at the
+// last step is an enter, the other way an exit. When Bullet drops a pair that touched at the last
+// step (its boxes parted, an object was re-added, the broadphase grew), the pair waits in a table
+// by key: found touching again in the step it goes on, else it exits at the end of the step. The
+// pairs of a body made of several colliders, one Bullet pair for many collider pairs, are kept in
+// that table throughout. Only the step's calls are sorted.
 //
 // The calls of a step come exits first, then enters, each in pair order (by the two serials, lower
 // first, which is the order the colliders were enabled in), identical on every run. They go to
@@ -25,10 +30,28 @@ namespace engine {
 
 class TriggerPairs {
  public:
+  TriggerPairs();
   /// Starts a step's pairs.
   void BeginStep();
-  /// Notes that a and b touch at this step (each pair once).
+  /// Decides the Bullet pair of the single colliders a and b at this step.
+  void Decide(btBroadphasePair& pair, ColliderRecord* a, ColliderRecord* b, bool touching) {
+    int& mark = pair.m_internalTmpValue;
+    const bool was = mark == Mark(step - 1);
+    if (touching) {
+      ++touchingNow;
+      mark = Mark(step);
+      if (!was) Entered(a, b);
+    } else if (was) {
+      mark = 0;
+      Left(a, b);
+    }
+  }
+  /// Notes that a and b, one of them a collider of a body of several, touch at this step (each
+  /// pair once).
   void Touch(ColliderRecord* a, ColliderRecord* b);
+  /// Bullet dropped the pair of proxy0 and proxy1, whose spare word held mark: one of single
+  /// colliders that touched at the last step waits to be found again.
+  void Dropped(const btBroadphaseProxy& proxy0, const btBroadphaseProxy& proxy1, int mark);
   /// Finds the exits and puts the step's calls in order.
   void EndStep();
   /// Makes the enter and exit calls of the step.
@@ -36,7 +59,9 @@ class TriggerPairs {
   /// Forgets every pair without a call.
   void Clear();
   /// Pairs touching at the last step.
-  int pairCount() const { return static_cast<int>(last.size()); }
+  int pairCount() const { return touchingLast; }
+  /// The step being collected, or the next one between steps; never 0.
+  std::uint32_t currentStep() const { return step; }
 
  private:
   /// A pair in the table: its key (low serial, high serial), the colliders in that order, and the
@@ -53,21 +78,31 @@ class TriggerPairs {
     ColliderRecord* b;
     bool enter;
   };
+  static int Mark(std::uint32_t s) { return static_cast<int>(s); }
+  static std::uint64_t Key(std::uint32_t low, std::uint32_t high) { return (std::uint64_t(low) << 32) | high; }
   static bool Alive(const Call& call);
   static bool Touching(const Call& call);
   void Deliver(const Call& call);
+  /// A Bullet pair of single colliders began touching: an enter, unless it is a dropped pair found
+  /// again.
+  void Entered(ColliderRecord* a, ColliderRecord* b);
+  void Left(ColliderRecord* a, ColliderRecord* b);
 
   /// The table's slot for key: the entry holding it, or the empty slot where it would go.
   size_t Slot(std::uint64_t key) const;
   void Erase(size_t slot);
   void Grow();
+  /// The entry for key, made empty if new.
+  Entry& Place(std::uint64_t key);
 
   /// Open addressing with linear probing; the size is a power of two, at most half full.
   std::vector<Entry> table;
   size_t used = 0;
-  /// The keys touching at the last step and at this one.
+  /// The keys of the table touching at the last step and at this one.
   std::vector<std::uint64_t> last, now;
-  std::uint32_t step = 0;
+  /// Steps count from 2, so that the spare word of a new Bullet pair (0) never reads as the last.
+  std::uint32_t step = 2;
+  int touchingNow = 0, touchingLast = 0;
   std::vector<Call> calls;
 };
 

@@ -159,6 +159,37 @@ const TriggerCase Cases[] = {
      },
      {Nothing, SetColliderEnabled("mover", false), Nothing, SetColliderEnabled("mover", true), SetPosition("mover", {5, 0, 0})},
      "zone>mover mover>zone|||zone>mover mover>zone|zone<mover mover<zone|"},
+    // Each switch re-adds the body's Bullet object (one collider, then two, then one again, then
+    // dynamic): the pair goes on touching through all of them.
+    {"BodyRebuiltWhileInsideKeepsItsPairs",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 0, 0});
+       auto& hand = Place(s, "hand", {0, 6, 0}, 0, &s.Find("mover")->transform);
+       Sphere(hand, 0.5f, false).SetEnabled(false);
+     },
+     {Nothing, SetColliderEnabled("mover/hand", true), SetColliderEnabled("mover/hand", false),
+      [](Scene& s) {
+        auto* body = s.Find("mover")->GetComponent<engine::Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetKinematic(false);
+      },
+      Nothing, SetPosition("mover", {5, 0, 0})},
+     "zone>mover mover>zone|||||zone<mover mover<zone|"},
+    // The new collider may take over the record the old one freed: it is a new pair all the same.
+    {"ColliderReplacedWhileInsideEntersAsANewPair",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 0, 0});
+     },
+     {Nothing,
+      [](Scene& s) {
+        engine::SceneObject& mover = *s.Find("mover");
+        mover.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+        Sphere(mover, 0.4f, false);
+      },
+      Nothing, SetPosition("mover", {5, 0, 0})},
+     "zone>mover mover>zone|zone>mover mover>zone||zone<mover mover<zone|"},
     {"DeactivatingObjectDropsPairWithoutExitAndActivatingEntersAgain",
      [](Scene& s) {
        Zone(s);
@@ -261,6 +292,50 @@ TEST(TriggerTest, FallingBodyEntersAndExitsOncePerPass) {
   game.RunFor(2);
   EXPECT_LT(ball.transform.position().y, -2) << "the ball fell through the zone";
   EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone>ball", "zone<ball"}));
+}
+
+// A huddle of triggers has far more pairs than objects, so an object taken out of it has its pairs
+// found among the objects around it: the pairs of what left go without a call, and every pair of
+// what stays goes on touching and exits once when the huddle breaks up.
+TEST(TriggerTest, HuddleKeepsThePairsOfWhatStays) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Scene& s = game.scene();
+  constexpr int Count = 40;
+  auto name = [](int i) { return "t" + std::to_string(i); };
+  for (int i = 0; i < Count; ++i) {
+    auto& o = Place(s, name(i), {0.01f * static_cast<float>(i), 0, 0});
+    Body(o, true);
+    Sphere(o, 1, true);
+    o.AddComponent<TriggerLog>();
+  }
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls().size(), static_cast<size_t>(Count * (Count - 1)));
+
+  // Every other one leaves: by its collider, or its whole object.
+  for (int i = 0; i < Count; i += 2) {
+    if (i % 4 == 0)
+      SetColliderEnabled(name(i).c_str(), false)(s);
+    else
+      SetActive(name(i).c_str(), false)(s);
+  }
+  test::TriggerCalls().clear();
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  constexpr int Staying = Count / 2;
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, Staying * (Staying - 1) / 2);
+
+  for (int i = 1; i < Count; i += 2) s.Find(name(i))->transform.localPosition = {10.0f * static_cast<float>(i), 0, 0};
+  game.Step();
+  std::vector<std::string>& calls = test::TriggerCalls();
+  EXPECT_EQ(calls.size(), static_cast<size_t>(Staying * (Staying - 1)));
+  for (const std::string& call : calls) {
+    size_t at = call.find('<');
+    ASSERT_NE(at, std::string::npos) << call;
+    EXPECT_EQ(std::stoi(call.substr(1, at - 1)) % 2, 1) << call;
+    EXPECT_EQ(std::stoi(call.substr(at + 2)) % 2, 1) << call;
+  }
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, 0);
 }
 
 }  // namespace
