@@ -73,7 +73,7 @@ void Character::Awake() {
   // Room for a crowd from the start, so spotting in a big fight does not grow the lists.
   spottedCharacters.reserve(spottedReserve);
   spottedBy.reserve(spottedReserve);
-  if (spottersBuffer.capacity() < spottedReserve) spottersBuffer.reserve(spottedReserve);
+  spottersBuffer.reserve(spottedReserve);
   OnCreate();
   // A dead body's spotter would only keep the physics busy with opponents it ignores.
   if (!spottersFollowActivation) return;

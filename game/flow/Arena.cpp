@@ -115,23 +115,23 @@ void Arena::ListLivingZombies() {
   livingZombies.clear();
   for (const ZombieGroup& group : zombieGroups)
     for (Enemy* enemy : group.enemies)
-      if (Alive(enemy)) livingZombies.push_back({enemy, enemy->transform().position()});
+      if (Alive(enemy)) livingZombies.push_back(enemy->transform().position());
 }
 
 void Arena::SendFriend(Friend& friendCharacter) {
   // The nearest; on equal distances the first listed.
   const glm::vec3 position = friendCharacter.transform().position();
-  const Standing* closest = nullptr;
+  const glm::vec3* closest = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (const Standing& zombie : livingZombies) {
-    float distance = glm::distance(zombie.position, position);
+  for (const glm::vec3& zombie : livingZombies) {
+    float distance = glm::distance(zombie, position);
     if (distance < best) {
       best = distance;
       closest = &zombie;
     }
   }
   if (closest && friendCharacter.MoveScript())
-    friendCharacter.MoveScript()->MoveTo(closest->position, MoveScript::FinalState::Idle, false);
+    friendCharacter.MoveScript()->MoveTo(*closest, MoveScript::FinalState::Idle, false);
 }
 
 void Arena::EndFight(Outcome result) {

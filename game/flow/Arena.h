@@ -79,16 +79,12 @@ class Arena : public engine::Component, public engine::IPointerClickHandler {
   /// Walks the friend towards the nearest zombie of livingZombies; nothing when there is none.
   void SendFriend(Friend& friendCharacter);
   void EndFight(Outcome result);
-  /// Lists the living zombies where they stand now, in group order, for a round of sending.
+  /// Lists where the living zombies stand now, in group order, for a round of sending.
   void ListLivingZombies();
 
-  /// A living zombie and where it stood when the round of sending began.
-  struct Standing {
-    Enemy* enemy;
-    glm::vec3 position;
-  };
-  /// Kept between rounds, with room for every zombie of the groups.
-  std::vector<Standing> livingZombies;
+  /// Where each living zombie stood when the round of sending began; kept between rounds, with
+  /// room for every zombie of the groups.
+  std::vector<glm::vec3> livingZombies;
 };
 
 }  // namespace game

@@ -51,6 +51,15 @@ std::uint64_t Hash(const void* data, size_t bytes, std::uint64_t h = HashStart) 
   return h;
 }
 
+// The cache's glyphs and font rows, in bytes.
+constexpr size_t GlyphBytes = sizeof(UIAtlas::Glyph) * CharCount;
+constexpr size_t FontRowBytes = static_cast<size_t>(UIAtlas::Width) * FontRows;
+
+// The checksum a cache file carries over its ascent, glyphs and font rows.
+std::uint64_t Checksum(float ascent, const std::vector<UIAtlas::Glyph>& glyphs, const std::vector<std::uint8_t>& coverage) {
+  return Hash(coverage.data(), FontRowBytes, Hash(glyphs.data(), GlyphBytes, Hash(&ascent, sizeof ascent)));
+}
+
 // What a bake depends on: its layout, the font file as it is now, and this program.
 std::uint64_t CacheKey(const std::filesystem::path& fontFile) {
   std::error_code error;
@@ -146,22 +155,20 @@ void UIAtlas::Bake(const std::filesystem::path& fontFile) {
 
 bool UIAtlas::ReadCache(const std::filesystem::path& cacheFile, std::uint64_t key) {
   static_assert(std::is_trivially_copyable_v<Glyph>);
-  constexpr size_t glyphBytes = sizeof(Glyph) * CharCount, rowBytes = static_cast<size_t>(Width) * FontRows;
   std::ifstream in(cacheFile, std::ios::binary);
   CacheHeader header;
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
   if (std::memcmp(header.magic, CacheMagic, sizeof CacheMagic) != 0 || header.key != key) return false;
   float ascent = 0;
   std::vector<Glyph> read(CharCount);
-  if (!in.read(reinterpret_cast<char*>(&ascent), sizeof ascent) || !in.read(reinterpret_cast<char*>(read.data()), glyphBytes))
+  if (!in.read(reinterpret_cast<char*>(&ascent), sizeof ascent) || !in.read(reinterpret_cast<char*>(read.data()), GlyphBytes))
     return false;
   // The rows go straight into the image; a file that turns out short, long or damaged leaves
   // them cleared for the bake.
-  const bool whole =
-      in.read(reinterpret_cast<char*>(coverage.data()), rowBytes) && in.peek() == std::ifstream::traits_type::eof() &&
-      Hash(coverage.data(), rowBytes, Hash(read.data(), glyphBytes, Hash(&ascent, sizeof ascent))) == header.checksum;
+  const bool whole = in.read(reinterpret_cast<char*>(coverage.data()), FontRowBytes) &&
+                     in.peek() == std::ifstream::traits_type::eof() && Checksum(ascent, read, coverage) == header.checksum;
   if (!whole) {
-    std::fill_n(coverage.begin(), rowBytes, std::uint8_t{0});
+    std::fill_n(coverage.begin(), FontRowBytes, std::uint8_t{0});
     return false;
   }
   ascentEm = ascent;
@@ -170,11 +177,10 @@ bool UIAtlas::ReadCache(const std::filesystem::path& cacheFile, std::uint64_t ke
 }
 
 void UIAtlas::WriteCache(const std::filesystem::path& cacheFile, std::uint64_t key) const {
-  constexpr size_t glyphBytes = sizeof(Glyph) * CharCount, rowBytes = static_cast<size_t>(Width) * FontRows;
   CacheHeader header;
   std::memcpy(header.magic, CacheMagic, sizeof CacheMagic);
   header.key = key;
-  header.checksum = Hash(coverage.data(), rowBytes, Hash(glyphs.data(), glyphBytes, Hash(&ascentEm, sizeof ascentEm)));
+  header.checksum = Checksum(ascentEm, glyphs, coverage);
   std::error_code error;
   std::filesystem::create_directories(cacheFile.parent_path(), error);
   // Written aside and renamed: another start reading the cache meanwhile sees the old one or this.
@@ -183,8 +189,8 @@ void UIAtlas::WriteCache(const std::filesystem::path& cacheFile, std::uint64_t k
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     out.write(reinterpret_cast<const char*>(&ascentEm), sizeof ascentEm);
-    out.write(reinterpret_cast<const char*>(glyphs.data()), glyphBytes);
-    out.write(reinterpret_cast<const char*>(coverage.data()), rowBytes);
+    out.write(reinterpret_cast<const char*>(glyphs.data()), GlyphBytes);
+    out.write(reinterpret_cast<const char*>(coverage.data()), FontRowBytes);
     if (!out.flush()) {
       out.close();
       std::filesystem::remove(part, error);
