@@ -303,20 +303,12 @@ void RunFight(benchmark::State& state, bool withBase) {
 void BM_Fight(benchmark::State& state) { RunFight(state, false); }
 void BM_FightWithBase(benchmark::State& state) { RunFight(state, true); }
 
-BENCHMARK(BM_Fight)
-    ->Args({12, 40})
-    ->Args({100, 400})
-    ->Args({500, 2000})
-    ->MinTime(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_FightWithBase)
-    ->Args({12, 40})
-    ->Args({100, 400})
-    ->Args({500, 2000})
-    ->MinTime(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+/// The three fights, each timed the same way.
+void FightSizes(benchmark::internal::Benchmark* b) {
+  b->Args({12, 40})->Args({100, 400})->Args({500, 2000})->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_Fight)->Apply(FightSizes);
+BENCHMARK(BM_FightWithBase)->Apply(FightSizes);
 
 }  // namespace
 
