@@ -43,8 +43,10 @@ constexpr float ragDollDrag = 1;
 constexpr float ragDollRestSpeed = 0.3f;
 constexpr float ragDollRestSpin = 1.5f;
 constexpr float ragDollRestTime = 0.25f;
-// Opponents a character's spotted lists hold before they grow: a wide spotter in a dense crowd.
-constexpr size_t spottedReserve = 64;
+// Opponents a character's spotted lists hold before they grow: the widest spotter (9.2 units,
+// plus a body's 0.38) over a crowd packed as closely as fighters stand in a melee, 1.2 units
+// apart in a triangular grid, holds about 230 of them.
+constexpr size_t spottedReserve = 256;
 
 // The copy of spottedBy that LeaveSpotters walks, kept between calls so that deaths allocate
 // nothing. A nested call finds it taken (empty) and makes its own.

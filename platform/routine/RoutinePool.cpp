@@ -17,6 +17,10 @@ constexpr std::size_t FirstBlockFrames = 64;
 // nearly every routine fits them, so a kind of routine first started late in play (a fade on the
 // death screen) finds its class ready instead of growing the pool mid-game.
 constexpr int ReadyClasses = 4;
+// A ready class's first block holds as many frames as the scheduler's first slots hold routines,
+// so a class that most of a fight's routines fall into (a line of fighters attacking at once)
+// grows only once more routines run than the scheduler first made room for.
+constexpr std::size_t ReadyBlockFrames = 256;
 
 struct FreeNode {
   FreeNode* next;
@@ -47,7 +51,7 @@ int ClassOf(std::size_t size) {
 void AddBlock(Pool& pool, int cls) {
   const std::size_t bytes = MinClass << cls;
   std::size_t& frames = pool.lastBlockFrames[static_cast<std::size_t>(cls)];
-  frames = frames ? 2 * frames : FirstBlockFrames;
+  frames = frames ? 2 * frames : cls < ReadyClasses ? ReadyBlockFrames : FirstBlockFrames;
   char* block = static_cast<char*>(::operator new(bytes* frames));
   pool.blocks.push_back(block);
   for (std::size_t i = frames; i-- > 0;) {

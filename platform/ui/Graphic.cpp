@@ -7,6 +7,16 @@
 
 namespace engine {
 
+namespace {
+size_t graphics = 0;
+}  // namespace
+
+Graphic::Graphic() { ++graphics; }
+
+Graphic::~Graphic() { --graphics; }
+
+size_t Graphic::Count() { return graphics; }
+
 void Graphic::OnDestroy() {
   if (UISystem* ui = UISystem::Current()) ui->Forget(*this);
 }

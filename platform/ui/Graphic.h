@@ -4,6 +4,7 @@
 //
 // The tint is computed from the fade's start time and the clock when it is read, so a fade
 // needs no per-frame work and reads the same value everywhere within a frame.
+#include <cstddef>
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
@@ -12,6 +13,11 @@ namespace engine {
 
 class Graphic : public Component {
  public:
+  Graphic();
+  Graphic(const Graphic&) = delete;
+  Graphic& operator=(const Graphic&) = delete;
+  ~Graphic() override;
+
   glm::vec4 color{1};
   /// Whether pointer presses hit this graphic (and stop at it).
   bool raycastTarget = true;
@@ -26,6 +32,9 @@ class Graphic : public Component {
   glm::vec4 tint() const;
   /// The colour to draw: color * tint().
   glm::vec4 displayColor() const { return color * tint(); }
+
+  /// Graphics in existence, shown or not: the most items a UI draw list can hold.
+  static size_t Count();
 
  private:
   glm::vec4 tintFrom{1};

@@ -132,6 +132,9 @@ void UISystem::Forget(const Graphic& graphic) {
 
 const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
   drawList.clear();
+  // Every graphic is drawn at most once, so a window shown for the first time mid-game finds
+  // its room already there.
+  drawList.reserve(Graphic::Count());
   canvasOrder.clear();
   // Room for every canvas there is, so more of them showing at once takes nothing from the heap.
   canvasOrder.reserve(Canvas::All().capacity());
