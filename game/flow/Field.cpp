@@ -42,6 +42,15 @@ void Field::Describe(engine::Fields& f) {
 void Field::Awake() {
   isFightActive = false;
   instance = this;
+  // A line never holds more slots than its frame has markers: a rank bought mid-game lengthens
+  // the line within this room.
+  if (FieldLine) {
+    const size_t slots = FieldLine->SlotCount();
+    linePoints.reserve(slots);
+    lineFriends.reserve(slots);
+    fightFriends.reserve(slots);
+    killedFighters.reserve(slots);
+  }
   SetLevel(0);
   SetPeace(true);
 }
@@ -64,7 +73,7 @@ void Field::SetLevel(int toLevel) {
   lineFriends.reserve(slots);
   fightFriends.reserve(slots);
   killedFighters.reserve(slots);
-  if (FieldLine) linePoints = FieldLine->GetPoints(lineLimit);
+  if (FieldLine) FieldLine->GetPoints(lineLimit, linePoints);
   UpdatePositions();
   UpdateUIText();
 }

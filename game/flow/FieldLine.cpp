@@ -27,15 +27,14 @@ void FieldLine::Describe(engine::Fields& f) {
   f.Required("BackgroundRectTransform", BackgroundRectTransform)("PointsFirst", PointsFirst)("PointsSecond", PointsSecond);
 }
 
-std::vector<engine::Transform*> FieldLine::GetPoints(int count) {
+void FieldLine::GetPoints(int count, std::vector<engine::Transform*>& points) {
   const int second = count <= OneRowLimit ? 0 : count / 2;
   const int first = count - second;
   if (BackgroundRectTransform) BackgroundRectTransform->sizeDelta = {first * SlotSize, second == 0 ? SlotSize : 2 * SlotSize};
-  std::vector<engine::Transform*> points;
+  points.clear();
   points.reserve(count);
   LayRow(PointsFirst, first, points);
   LayRow(PointsSecond, second, points);
-  return points;
 }
 
 }  // namespace game

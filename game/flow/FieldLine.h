@@ -28,8 +28,11 @@ class FieldLine : public engine::Component {
   void Describe(engine::Fields& f) override;
 
   /// Shows count slots (the markers needed, the rest hidden), lays them out, sizes the
-  /// background, and returns the slots' markers: the first row's, then the second row's.
-  std::vector<engine::Transform*> GetPoints(int count);
+  /// background, and puts the slots' markers into points (replacing what it held, in its room):
+  /// the first row's, then the second row's.
+  void GetPoints(int count, std::vector<engine::Transform*>& points);
+  /// Slot markers of both rows: the longest line the frame can show.
+  size_t SlotCount() const { return PointsFirst.size() + PointsSecond.size(); }
 };
 
 }  // namespace game

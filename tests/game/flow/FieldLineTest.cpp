@@ -70,9 +70,11 @@ TEST_F(FieldLineTest, SlotsFillOneRowUpToEightThenTwoRows) {
       {12, {-150, -90, -30, 30, 90, 150}, {-150, -90, -30, 30, 90, 150}, {360, 120}},
       {3, {-60, 0, 60}, {}, {180, 60}},  // shorter again after a long line
   };
+  // One list taken through every case, as the field keeps its own: each call replaces it.
+  std::vector<engine::Transform*> points;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto points = Line().GetPoints(c.count);
+    Line().GetPoints(c.count, points);
     ASSERT_EQ(points.size(), c.firstX.size() + c.secondX.size());
     for (size_t i = 0; i < points.size(); ++i) {
       const bool inFirst = i < c.firstX.size();
@@ -89,7 +91,8 @@ TEST_F(FieldLineTest, SlotsFillOneRowUpToEightThenTwoRows) {
 }
 
 TEST_F(FieldLineTest, SlotsLieOnTheirRowInWorldSpace) {
-  const auto points = Line().GetPoints(2);
+  std::vector<engine::Transform*> points;
+  Line().GetPoints(2, points);
   EXPECT_EQ(points[0]->position(), glm::vec3(-30, 0, 60));
   EXPECT_EQ(points[1]->position(), glm::vec3(30, 0, 60));
 }
