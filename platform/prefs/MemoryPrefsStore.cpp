@@ -9,7 +9,7 @@ std::int32_t MemoryPrefsStore::GetInt(const std::string& key, std::int32_t defau
   return v ? *v : defaultValue;
 }
 
-void MemoryPrefsStore::SetInt(const std::string& key, std::int32_t value) { values[key] = value; }
+void MemoryPrefsStore::SetInt(const std::string& key, std::int32_t value) { EntryOf(key) = value; }
 
 std::string MemoryPrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
   auto it = values.find(key);
@@ -18,10 +18,21 @@ std::string MemoryPrefsStore::GetString(const std::string& key, const std::strin
   return v ? *v : defaultValue;
 }
 
-void MemoryPrefsStore::SetString(const std::string& key, const std::string& value) { values[key] = value; }
+// A text assigned over a text keeps its room.
+void MemoryPrefsStore::SetString(const std::string& key, const std::string& value) { EntryOf(key) = value; }
 
 bool MemoryPrefsStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
 
-void MemoryPrefsStore::DeleteKey(const std::string& key) { values.erase(key); }
+void MemoryPrefsStore::DeleteKey(const std::string& key) {
+  auto entry = values.extract(key);
+  if (entry) deleted.insert(std::move(entry));
+}
+
+MemoryPrefsStore::Value& MemoryPrefsStore::EntryOf(const std::string& key) {
+  auto it = values.find(key);
+  if (it != values.end()) return it->second;
+  if (auto entry = deleted.extract(key)) return values.insert(std::move(entry)).position->second;
+  return values[key];
+}
 
 }  // namespace engine

@@ -24,6 +24,14 @@ class MemoryPrefsStore : public PrefsStore {
 
  protected:
   std::map<std::string, Value> values;
+
+ private:
+  /// The entry to write key into: the one there, the one key had before it was deleted, or a new one.
+  Value& EntryOf(const std::string& key);
+
+  /// Deleted entries, kept with their texts' room for when their keys are written again (a
+  /// record deleted at every stage's end and written at every kill of the next one).
+  std::map<std::string, Value> deleted;
 };
 
 }  // namespace engine

@@ -443,7 +443,9 @@ void SqlitePrefsStore::SetInt(const std::string& key, std::int32_t value) {
   auto it = values.entries().find(key);
   if (it != values.entries().end() && it->second == Value(value)) return;
   values.SetInt(key, value);
-  Queue(key).value = value;
+  Write& write = Queue(key);
+  write.value = value;
+  write.removal = false;
 }
 
 void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) {
@@ -453,18 +455,16 @@ void SqlitePrefsStore::SetString(const std::string& key, const std::string& valu
     if (text && *text == value) return;
   }
   values.SetString(key, value);
-  // A text written again goes into the queued text's room.
-  std::optional<Value>& queued = Queue(key).value;
-  if (auto* text = queued ? std::get_if<std::string>(&*queued) : nullptr)
-    *text = value;
-  else
-    queued = value;
+  // A text written again, even after a removal, goes into the queued text's room.
+  Write& write = Queue(key);
+  write.value = value;
+  write.removal = false;
 }
 
 void SqlitePrefsStore::DeleteKey(const std::string& key) {
   if (!values.HasKey(key)) return;
   values.DeleteKey(key);
-  Queue(key).value.reset();
+  Queue(key).removal = true;
 }
 
 SqlitePrefsStore::Write& SqlitePrefsStore::Queue(const std::string& key) {
@@ -506,16 +506,15 @@ void SqlitePrefsStore::WriteRows(sqlite3* connection, sqlite3_stmt* upsertStatem
                                  const char* doing) {
   for (const auto& [key, write] : writes) {
     if (!write.queued) continue;
-    const std::optional<Value>& value = write.value;
     // A new file has no rows to remove.
-    if (!value && !removeStatement) continue;
-    sqlite3_stmt* statement = value ? upsertStatement : removeStatement;
+    if (write.removal && !removeStatement) continue;
+    sqlite3_stmt* statement = write.removal ? removeStatement : upsertStatement;
     Check(connection, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
-    if (value) {
-      if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+    if (!write.removal) {
+      if (const auto* number = std::get_if<std::int32_t>(&write.value)) {
         Check(connection, sqlite3_bind_int(statement, 2, *number), doing);
       } else {
-        const std::string& text = std::get<std::string>(*value);
+        const std::string& text = std::get<std::string>(write.value);
         Check(connection, sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), doing);
       }
     }

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
-#include <optional>
 
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/PrefsError.h"
@@ -104,9 +103,11 @@ class SqlitePrefsStore : public PrefsStore {
   void OpenForWriting();
   void CloseConnection();
   void SyncLog();
-  /// A key's last write (nothing: a removal), queued or already committed.
+  /// A key's last write, queued or already committed. A removal keeps the last value, so a text
+  /// written again after it goes into that text's room.
   struct Write {
-    std::optional<Value> value;
+    Value value;
+    bool removal = false;
     bool queued = false;
   };
   /// The key's write, queued for the next commit.

@@ -90,6 +90,32 @@ TEST_F(SqlitePrefsStoreTest, LastChangeOfAFrameWinsAfterReopen) {
          s.SetInt("K", 5);
        },
        true, 5, ""},
+      {"long text, delete, shorter text",
+       [](PrefsStore& s) {
+         s.SetString("K", "0:1;0:2;0:3;1:0;1:1;1:2;2:0;");
+         s.DeleteKey("K");
+         s.SetString("K", "0:1;");
+       },
+       true, 0, "0:1;"},
+      {"text, delete, int",
+       [](PrefsStore& s) {
+         s.SetString("K", "x");
+         s.DeleteKey("K");
+         s.SetInt("K", 7);
+       },
+       true, 7, ""},
+      {"delete, then the committed value again",
+       [](PrefsStore& s) {
+         s.DeleteKey("K");
+         s.SetInt("K", 1);
+       },
+       true, 1, ""},
+      {"text, delete",
+       [](PrefsStore& s) {
+         s.SetString("K", "x");
+         s.DeleteKey("K");
+       },
+       false, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +172,20 @@ TEST_F(SqlitePrefsStoreTest, AKeyWrittenAgainAfterEachCommitIsQueuedAloneAndTheF
   }
   EXPECT_EQ(prefs_test::RunSql(file, "SELECT value FROM prefs WHERE key = 'Coins'"), "1");
   EXPECT_EQ(store.transactionsCommitted(), 4);
+}
+
+TEST_F(SqlitePrefsStoreTest, ARecordDeletedAtAStagesEndLeavesTheFileAndComesBackWithTheNextStagesText) {
+  SqlitePrefsStore store(file);
+  for (const std::string record : {"0:1;0:2;0:3;1:0;1:1;", "2:0;", "0:0;1:0;"}) {
+    SCOPED_TRACE(record);
+    store.SetString("EnemyField", record);
+    store.Commit();
+    EXPECT_EQ(prefs_test::RunSql(file, "SELECT value FROM prefs WHERE key = 'EnemyField'"), record);
+    store.DeleteKey("EnemyField");
+    store.Commit();
+    EXPECT_EQ(prefs_test::RunSql(file, "SELECT count(*) FROM prefs WHERE key = 'EnemyField'"), "0");
+    EXPECT_FALSE(store.HasKey("EnemyField"));
+  }
 }
 
 TEST_F(SqlitePrefsStoreTest, WritesThatChangeNothingMakeNoTransaction) {
