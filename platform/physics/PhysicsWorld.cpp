@@ -165,7 +165,6 @@ void PhysicsWorld::Impl::ProcessPending() {
     if (r->component && r->dirty) Rebuild(*r);
   }
   pendingBodies.clear();
-  retired.clear();
   // Joints may put bodies kept out of the world into it.
   UpdateJoints();
   if (orderDirty) {
@@ -330,6 +329,7 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
+  if (Engine::Exists() && Engine::Current().scene().ObjectCount() > impl->sizedFor) impl->TakeSizes(Engine::Current().scene());
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
   impl->triggers.BeginStep();
