@@ -87,11 +87,8 @@ struct ColliderRecord {
   btCollisionShape* shape = nullptr;
   int layer = 0;
   bool trigger = false;
-  /// Its volume in the world as the trigger pass placed it, and the step that was at.
-  std::uint32_t placedStep = 0;
-  Primitive placed;
   /// Its place in the world's pool of records, kept when the record is reused: an index for data
-  /// kept beside the records.
+  /// kept beside the records (its volume for the trigger pass, see TriggerOverlaps).
   std::uint32_t slot = 0;
   Collider* component = nullptr;
   /// The body it moves with; null for a static collider.

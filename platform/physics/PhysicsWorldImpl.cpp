@@ -87,13 +87,19 @@ TriggerPairs* collecting = nullptr;
 /// The collider's volume in the world at this step, made at its first pair of the step: a body's
 /// shape at its object's frame times the shape's on it, a trigger or static collider at its
 /// object's frame. The proxy is its Bullet object's, read only then.
-const Primitive& Placed(ColliderRecord& c, const btBroadphaseProxy& proxy, std::uint32_t step) {
-  if (c.placedStep != step) {
+const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const ColliderRecord& c, const btBroadphaseProxy& proxy,
+                                      std::uint32_t step) {
+  if (v.step != step) {
     const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
-    c.placed = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
-    c.placedStep = step;
+    v.primitive = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+    v.layer = c.layer;
+    v.step = step;
   }
-  return c.placed;
+  return v;
+}
+
+bool Touch(const TriggerOverlaps::Volume& a, const TriggerOverlaps::Volume& b) {
+  return (Physics::LayerCollisionMask(a.layer) & (1u << (b.layer & LayerBits))) && Touching(a.primitive, b.primitive);
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -108,26 +114,30 @@ void ForEachCollider(const btCollisionObject& object, F&& f) {
 
 /// Decides each pair with a trigger by the exact test of each two colliders whose layers touch,
 /// with no collision algorithm and no manifold.
-void DecideTriggers(std::vector<TriggerOverlaps::Pair>& pairs, TriggerPairs& triggers) {
-  constexpr size_t RecordsAhead = 4;
+void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
+  constexpr size_t VolumesAhead = 4;
   const std::uint32_t step = triggers.currentStep();
+  std::vector<TriggerOverlaps::Pair>& pairs = overlaps.pairs();
+  TriggerOverlaps::Volume* volumes = overlaps.volumes().data();
   const size_t count = pairs.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + RecordsAhead < count) {
-      const TriggerOverlaps::Pair& ahead = pairs[i + RecordsAhead];
-      if (ahead.a) __builtin_prefetch(&ahead.a->placed);
-      if (ahead.b) __builtin_prefetch(&ahead.b->placed);
+    if (i + VolumesAhead < count) {
+      const TriggerOverlaps::Pair& ahead = pairs[i + VolumesAhead];
+      __builtin_prefetch(volumes + ahead.slotA);
+      __builtin_prefetch(volumes + ahead.slotB);
     }
     TriggerOverlaps::Pair& pair = pairs[i];
     if (!pair.compound) {
-      ColliderRecord *a = pair.a, *b = pair.b;
-      if (a && b)
-        triggers.Decide(pair.mark, a, b, Touch(a, b) && Touching(Placed(*a, *pair.proxy0, step), Placed(*b, *pair.proxy1, step)));
+      if (pair.a && pair.b)
+        triggers.Decide(pair.mark, pair.a, pair.b,
+                        Touch(Placed(volumes[pair.slotA], *pair.a, *pair.proxy0, step),
+                              Placed(volumes[pair.slotB], *pair.b, *pair.proxy1, step)));
       continue;
     }
     ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy0->m_clientObject), [&](ColliderRecord& a) {
       ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy1->m_clientObject), [&](ColliderRecord& b) {
-        if (Touch(&a, &b) && Touching(Placed(a, *pair.proxy0, step), Placed(b, *pair.proxy1, step))) triggers.Touch(&a, &b);
+        if (Touch(Placed(volumes[a.slot], a, *pair.proxy0, step), Placed(volumes[b.slot], b, *pair.proxy1, step)))
+          triggers.Touch(&a, &b);
       });
     });
   }
@@ -168,7 +178,7 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
     }
     near(pairs[i], *this, info);
   }
-  if (collecting) DecideTriggers(static_cast<TriggerPairCache*>(pairCache)->overlaps.pairs(), *collecting);
+  if (collecting) DecideTriggers(static_cast<TriggerPairCache*>(pairCache)->overlaps, *collecting);
 }
 
 btBroadphasePair* TriggerPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
@@ -399,6 +409,7 @@ void PhysicsWorld::Impl::TakeSizes(Scene& scene) {
 void PhysicsWorld::Impl::MakeRoom() {
   const size_t colliders = colliderPool.capacity(), bodyRoom = bodyPool.capacity(), jointRoom = jointPool.capacity();
   freeColliders.reserve(colliders);
+  world.pairs.overlaps.MakeVolumes(colliders);
   statics.reserve(colliders);
   pendingColliders.reserve(colliders);
   colliderScratch.reserve(colliders);

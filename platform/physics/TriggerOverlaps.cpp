@@ -68,7 +68,7 @@ void TriggerOverlaps::Add(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) 
   table[slot] = {key, static_cast<std::uint32_t>(list.size())};
   auto* a = compound ? nullptr : static_cast<ColliderRecord*>(o0.getUserPointer());
   auto* b = compound ? nullptr : static_cast<ColliderRecord*>(o1.getUserPointer());
-  list.push_back({a, b, proxy0, proxy1, 0, compound});
+  list.push_back({a, b, a ? a->slot : 0, b ? b->slot : 0, proxy0, proxy1, 0, compound});
 }
 
 void TriggerOverlaps::Take(size_t slot, Pair& removed) {

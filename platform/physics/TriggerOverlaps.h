@@ -3,7 +3,8 @@
 // over its pairs (the contact dispatch, the simulation islands) want only the solid pairs, and in
 // a crowd the spotters' pairs outnumber those by far. Here each pair holds what its exact test
 // reads, in one array the collision pass walks in order, found by its proxies through a table
-// only when the broadphase adds or drops it.
+// only when the broadphase adds or drops it; the volumes the test compares lie beside them, one
+// cache line for each collider.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
@@ -15,10 +16,19 @@ namespace engine {
 
 class TriggerOverlaps {
  public:
+  /// A collider's volume in the world as the collision pass placed it, with the step that was at
+  /// and the layer the collider touched on then.
+  struct alignas(64) Volume {
+    std::uint32_t step = 0;
+    int layer = 0;
+    Primitive primitive;
+  };
   struct Pair {
-    /// The two objects' colliders (their user pointers) when neither is a body of several.
+    /// The two objects' colliders (their user pointers) when neither is a body of several, and
+    /// their slots (see ColliderRecord::slot).
     ColliderRecord* a;
     ColliderRecord* b;
+    std::uint32_t slotA, slotB;
     /// The lower unique id first, as Bullet orders a pair.
     btBroadphaseProxy* proxy0;
     btBroadphaseProxy* proxy1;
@@ -37,6 +47,12 @@ class TriggerOverlaps {
   bool RemoveLast(Pair& removed);
   std::vector<Pair>& pairs() { return list; }
   size_t size() const { return list.size(); }
+  /// The volumes of the colliders, by slot.
+  std::vector<Volume>& volumes() { return placed; }
+  /// Gives each collider slot below count a volume.
+  void MakeVolumes(size_t count) {
+    if (placed.size() < count) placed.resize(count);
+  }
 
  private:
   /// A slot of the table: the key of the pair (the two unique ids, lower first) and its place in
@@ -54,6 +70,7 @@ class TriggerOverlaps {
   void Take(size_t slot, Pair& removed);
 
   std::vector<Pair> list;
+  std::vector<Volume> placed;
   /// Open addressing with linear probing; the size is a power of two, at most half full.
   std::vector<Slot> table;
 };
