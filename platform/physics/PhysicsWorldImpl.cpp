@@ -92,6 +92,7 @@ const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const Collider
   if (v.step != step) {
     const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
     v.primitive = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+    v.enclosing = Enclosing(v.primitive);
     v.layer = c.layer;
     v.step = step;
   }
@@ -99,7 +100,8 @@ const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const Collider
 }
 
 bool Touch(const TriggerOverlaps::Volume& a, const TriggerOverlaps::Volume& b) {
-  return (Physics::LayerCollisionMask(a.layer) & (1u << (b.layer & LayerBits))) && Touching(a.primitive, b.primitive);
+  return (Physics::LayerCollisionMask(a.layer) & (1u << (b.layer & LayerBits))) &&
+         TouchingEnclosed(a.primitive, a.enclosing, b.primitive, b.enclosing);
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -196,7 +198,10 @@ void TriggerPairCache::Dropped(const TriggerOverlaps::Pair& pair) {
 void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
   if (!((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
     return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-  if (TriggerOverlaps::Pair removed; overlaps.Remove(proxy0, proxy1, removed)) Dropped(removed);
+  // The sweep drops the pairs of all boxes that part, most of which the filter never let in; the
+  // layers seen at the step's start are the ones the kept pairs were let in with.
+  if (TriggerOverlaps::Pair removed; LayerFilter::MayPair(proxy0, proxy1) && overlaps.Remove(proxy0, proxy1, removed))
+    Dropped(removed);
   return nullptr;
 }
 
@@ -247,17 +252,20 @@ void TriggerPairCache::DropAll(btDispatcher* dispatcher) {
   for (TriggerOverlaps::Pair removed; overlaps.RemoveLast(removed);) Dropped(removed);
 }
 
-bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+bool LayerFilter::MayPair(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1) {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
   if (either & NoShapeBit) return false;
   // Two static colliders never pair.
   if (either & TriggerBit ? !(either & MovesBit) : !(either & DynamicBit)) return false;
-  bool layers = either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
-                                  : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
-  if (!layers) return false;
+  return either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
+                           : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  if (!MayPair(proxy0, proxy1)) return false;
   // Nor two colliders of one body (only a trigger can be beside another of its body's colliders).
-  if (either & TriggerBit)
+  if ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit)
     if (const BodyRecord* body = BodyOf(proxy0); body && body == BodyOf(proxy1)) return false;
   return true;
 }

@@ -21,6 +21,9 @@ class Scene;
 /// group and mask test.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+  /// The filter's test of the two proxies' groups and layers alone: false for a pair it keeps out
+  /// whatever the objects.
+  static bool MayPair(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1);
 };
 
 /// Bullet's dispatcher, except that the pass over the pairs fetches what each pair reads (its

@@ -22,6 +22,8 @@ class TriggerOverlaps {
     std::uint32_t step = 0;
     int layer = 0;
     Primitive primitive;
+    /// Enclosing(primitive).
+    float enclosing = 0;
   };
   struct Pair {
     /// The two objects' colliders (their user pointers) when neither is a body of several, and
