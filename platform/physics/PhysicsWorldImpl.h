@@ -28,7 +28,7 @@ struct LayerFilter : btOverlapFilterCallback {
 
 /// Bullet's dispatcher, except that the pass over the pairs fetches what each pair reads (its
 /// proxies and objects) a few pairs ahead, and that the pairs with a trigger are decided after the
-/// solid ones by a pass of their own, which fetches the colliders' records ahead: in a crowd the
+/// solid ones by a pass of their own, which fetches the colliders' volumes ahead: in a crowd the
 /// pairs far outnumber the objects, and the pass waits on memory more than it computes.
 struct PairDispatcher : btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
@@ -47,8 +47,8 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   /// Drops every pair, each with a trigger told as it goes.
   void DropAll(btDispatcher* dispatcher);
-  /// Calls f with each other proxy whose box overlaps proxy's, or returns false where a pass over
-  /// pairs pairs costs less.
+  /// Calls f with each other proxy whose box overlaps proxy's; or returns false when a pass over
+  /// the pairs, of which there are the given number, costs less.
   template <class F>
   bool ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f);
   /// Tells the trigger pairs of a dropped pair with a trigger.
