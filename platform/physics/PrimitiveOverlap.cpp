@@ -170,8 +170,10 @@ float Enclosing(const Primitive& p) {
 }
 
 bool TouchingEnclosed(const Primitive& a, float enclosingA, const Primitive& b, float enclosingB) {
-  const glm::vec3 far = glm::abs(a.centre) + glm::abs(b.centre);
-  const float band = 1e-3f + 1e-6f * (far.x + far.y + far.z + enclosingA + enclosingB);
+  // How far out the two lie, for the rounding there (std::abs has no branch, unlike glm::abs).
+  const float far = std::abs(a.centre.x) + std::abs(a.centre.y) + std::abs(a.centre.z) + std::abs(b.centre.x) +
+                    std::abs(b.centre.y) + std::abs(b.centre.z);
+  const float band = 1e-3f + 1e-6f * (far + enclosingA + enclosingB);
   const glm::vec3 between = a.centre - b.centre;
   const float apart = glm::dot(between, between);
   if (const float out = enclosingA + enclosingB + band; apart > out * out) return false;
