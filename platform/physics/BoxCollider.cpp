@@ -1,7 +1,5 @@
 #include "platform/physics/BoxCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "platform/assets/Fields.h"
 
 namespace engine {
@@ -18,9 +16,9 @@ void BoxCollider::Describe(Fields& f) {
   if (f.reading() && (boxSize.x <= 0 || boxSize.y <= 0 || boxSize.z <= 0)) f.Error("expected every edge above 0");
 }
 
-btCollisionShape* BoxCollider::BuildShape(glm::vec3 scale) const {
+Collider::Size BoxCollider::SizeFor(glm::vec3 scale) const {
   glm::vec3 half = glm::max(glm::abs(boxSize * scale) * 0.5f, glm::vec3(1e-3f));
-  return new btBoxShape(btVector3(half.x, half.y, half.z));
+  return {Shape::Box, 0, half.x, half.y, half.z};
 }
 
 }  // namespace engine

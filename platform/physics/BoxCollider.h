@@ -15,7 +15,7 @@ class BoxCollider : public Collider {
   void Describe(Fields& fields) override;
 
  private:
-  btCollisionShape* BuildShape(glm::vec3 scale) const override;
+  Size SizeFor(glm::vec3 scale) const override;
   glm::vec3 boxSize{1};
 };
 

@@ -1,7 +1,5 @@
 #include "platform/physics/CapsuleCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 
 #include "platform/assets/Fields.h"
@@ -32,22 +30,14 @@ void CapsuleCollider::Describe(Fields& f) {
   if (f.reading() && capsuleRadius <= 0) f.Error("expected a radius above 0");
 }
 
-btCollisionShape* CapsuleCollider::BuildShape(glm::vec3 scale) const {
+Collider::Size CapsuleCollider::SizeFor(glm::vec3 scale) const {
   glm::vec3 s = glm::abs(scale);
   // The length scales with the capsule's own axis, the radius with the larger of the other two.
   float along = axis == Direction::X ? s.x : axis == Direction::Y ? s.y : s.z;
   float across = axis == Direction::X ? std::max(s.y, s.z) : axis == Direction::Y ? std::max(s.x, s.z) : std::max(s.x, s.y);
   float radius = std::max(capsuleRadius * across, 1e-3f);
   float cylinder = std::max(capsuleHeight * along - 2 * radius, 0.0f);
-  switch (axis) {
-    case Direction::X:
-      return new btCapsuleShapeX(radius, cylinder);
-    case Direction::Z:
-      return new btCapsuleShapeZ(radius, cylinder);
-    case Direction::Y:
-      break;
-  }
-  return new btCapsuleShape(radius, cylinder);
+  return {Shape::Capsule, static_cast<int>(axis), radius, cylinder};
 }
 
 }  // namespace engine

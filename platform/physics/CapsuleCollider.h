@@ -24,7 +24,7 @@ class CapsuleCollider : public Collider {
   void Describe(Fields& fields) override;
 
  private:
-  btCollisionShape* BuildShape(glm::vec3 scale) const override;
+  Size SizeFor(glm::vec3 scale) const override;
   float capsuleRadius = 0.5f;
   float capsuleHeight = 2.0f;
   Direction axis = Direction::Y;

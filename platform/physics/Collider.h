@@ -12,8 +12,6 @@
 
 #include "platform/core/Component.h"
 
-class btCollisionShape;
-
 namespace engine {
 
 class Rigidbody;
@@ -23,6 +21,15 @@ struct ColliderRecord;
 class Collider : public Component {
  public:
   enum class Shape { Sphere, Capsule, Box };
+  /// What a collider's Bullet volume is made from: its kind, a capsule's axis (0 to 2 for x to z),
+  /// and its sizes with the scale applied (a sphere's radius; a capsule's radius and cylinder
+  /// length; a box's half extents). Colliders with equal sizes share one volume.
+  struct Size {
+    Shape kind = Shape::Sphere;
+    int axis = 0;
+    float x = 0, y = 0, z = 0;
+    auto operator<=>(const Size&) const = default;
+  };
   ~Collider() override;
 
   Shape shape() const { return kind; }
@@ -52,8 +59,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  /// The Bullet volume for the object's lossy scale, centred on the collider's centre.
-  virtual btCollisionShape* BuildShape(glm::vec3 scale) const = 0;
+  /// The sizes of the volume for the object's lossy scale.
+  virtual Size SizeFor(glm::vec3 scale) const = 0;
   Shape kind;
   bool trigger = false;
   glm::vec3 centre{0};

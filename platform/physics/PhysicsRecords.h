@@ -82,15 +82,13 @@ struct ColliderRecord {
   std::uint32_t serial = 0;
   /// The component's object.
   SceneObject* holder = nullptr;
-  /// Shared by every collider with the same primitive (see PhysicsWorld::Impl::Share).
-  std::shared_ptr<btCollisionShape> shape;
+  /// Shared by every collider with the same primitive and owned by the world's table of shapes
+  /// (see PhysicsWorld::Impl::Share).
+  btCollisionShape* shape = nullptr;
   int layer = 0;
   bool trigger = false;
-  /// Its volume in the world as the trigger pass placed it, and the step that was at.
-  std::uint32_t placedStep = 0;
-  Primitive placed;
   /// Its place in the world's pool of records, kept when the record is reused: an index for data
-  /// kept beside the records.
+  /// kept beside the records (its volume for the trigger pass, see TriggerOverlaps).
   std::uint32_t slot = 0;
   Collider* component = nullptr;
   /// The body it moves with; null for a static collider.
@@ -112,6 +110,9 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
+  /// Room for a character's colliders from the start, so that a record that held a limb takes a
+  /// character's body without growing its lists.
+  BodyRecord();
   // What the step reads of every body comes first, in as few cache lines as hold it.
   /// The Bullet body's frame in the object's unscaled frame (the single shape's centre).
   btTransform offset = btTransform::getIdentity();
@@ -173,8 +174,15 @@ template <class T>
 class RecordPool {
  public:
   T& emplace_back() {
-    if (count % BlockSize == 0) blocks.push_back(std::make_unique<T[]>(BlockSize));
-    return blocks.back()[count++ % BlockSize];
+    if (count == capacity()) blocks.push_back(std::make_unique<T[]>(BlockSize));
+    T& record = (*this)[count];
+    ++count;
+    return record;
+  }
+  /// Makes the blocks for n records, so that the pool reaches n without growing.
+  void reserve(size_t n) {
+    blocks.reserve((n + BlockSize - 1) / BlockSize);
+    while (capacity() < n) blocks.push_back(std::make_unique<T[]>(BlockSize));
   }
   size_t size() const { return count; }
   /// Records the pool holds without growing.

@@ -165,7 +165,6 @@ void PhysicsWorld::Impl::ProcessPending() {
     if (r->component && r->dirty) Rebuild(*r);
   }
   pendingBodies.clear();
-  retired.clear();
   // Joints may put bodies kept out of the world into it.
   UpdateJoints();
   if (orderDirty) {
@@ -230,10 +229,11 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
       r.compound->updateChildTransform(static_cast<int>(i), shape.frame);
     } else {
       // The body's frame sits at its single collider's centre: it moves with the collider, and
-      // everything placed in that frame is placed again.
+      // everything placed in that frame is placed again. Only the joints holding it are made
+      // anew; every other joint's state stays as the last pass over the joints left it.
       r.offset = shape.frame;
       ++r.build;
-      jointsDirty = true;
+      if (!r.constraints.empty()) jointsDirty = true;
       btTransform frame = Frame(r.synced) * r.offset;
       r.body->setWorldTransform(frame);
       r.body->setInterpolationWorldTransform(frame);
@@ -330,6 +330,7 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
+  if (Engine::Exists() && Engine::Current().scene().ObjectCount() > impl->sizedFor) impl->TakeSizes(Engine::Current().scene());
   impl->ProcessPending();
   if (impl->changedLayers) impl->RefreshLayers();
   impl->triggers.BeginStep();

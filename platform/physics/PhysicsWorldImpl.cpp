@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -24,7 +25,7 @@ const btVector3 SweepLow(-2000, -500, -2000);
 const btVector3 SweepHigh(2000, 500, 2000);
 
 /// Removes every pair, with its collision algorithm and manifold, in one pass.
-struct DropAll : btOverlapCallback {
+struct DropEvery : btOverlapCallback {
   bool processOverlap(btBroadphasePair&) override { return true; }
 };
 
@@ -38,6 +39,12 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 }
 
 }  // namespace
+
+BodyRecord::BodyRecord() {
+  shapes.reserve(RecordListReserve);
+  followers.reserve(RecordListReserve);
+  constraints.reserve(RecordListReserve);
+}
 
 int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovesBit : 0); }
 
@@ -79,14 +86,22 @@ TriggerPairs* collecting = nullptr;
 
 /// The collider's volume in the world at this step, made at its first pair of the step: a body's
 /// shape at its object's frame times the shape's on it, a trigger or static collider at its
-/// object's frame.
-const Primitive& Placed(ColliderRecord& c, const btCollisionObject& object, std::uint32_t step) {
-  if (c.placedStep != step) {
-    const btTransform& at = object.getWorldTransform();
-    c.placed = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
-    c.placedStep = step;
+/// object's frame. The proxy is its Bullet object's, read only then.
+const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const ColliderRecord& c, const btBroadphaseProxy& proxy,
+                                      std::uint32_t step) {
+  if (v.step != step) {
+    const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
+    v.primitive = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+    v.enclosing = Enclosing(v.primitive);
+    v.layer = c.layer;
+    v.step = step;
   }
-  return c.placed;
+  return v;
+}
+
+bool Touch(const TriggerOverlaps::Volume& a, const TriggerOverlaps::Volume& b) {
+  return (Physics::LayerCollisionMask(a.layer) & (1u << (b.layer & LayerBits))) &&
+         TouchingEnclosed(a.primitive, a.enclosing, b.primitive, b.enclosing);
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -99,32 +114,35 @@ void ForEachCollider(const btCollisionObject& object, F&& f) {
   if (auto* collider = static_cast<ColliderRecord*>(object.getUserPointer())) f(*collider);
 }
 
-/// Bullet's own pair processing, except that a pair with a trigger is decided by the exact test of
-/// each two colliders whose layers touch, with no collision algorithm and no manifold.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  // The proxies' groups tell a pair with a trigger, and a body of several colliders, without
-  // reading the objects.
-  const int groups = pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
-  if (!(groups & TriggerBit)) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
-  }
-  if (!collecting) return;
-  auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  TriggerPairs& triggers = *collecting;
+/// Decides each pair with a trigger by the exact test of each two colliders whose layers touch,
+/// with no collision algorithm and no manifold.
+void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
+  constexpr size_t VolumesAhead = 4;
   const std::uint32_t step = triggers.currentStep();
-  if (!(groups & CompoundBit)) {
-    auto* ca = static_cast<ColliderRecord*>(a.getUserPointer());
-    auto* cb = static_cast<ColliderRecord*>(b.getUserPointer());
-    if (ca && cb) triggers.Decide(pair, ca, cb, Touch(ca, cb) && Touching(Placed(*ca, a, step), Placed(*cb, b, step)));
-    return;
-  }
-  ForEachCollider(a, [&](ColliderRecord& ca) {
-    ForEachCollider(b, [&](ColliderRecord& cb) {
-      if (Touch(&ca, &cb) && Touching(Placed(ca, a, step), Placed(cb, b, step))) triggers.Touch(&ca, &cb);
+  std::vector<TriggerOverlaps::Pair>& pairs = overlaps.pairs();
+  TriggerOverlaps::Volume* volumes = overlaps.volumes().data();
+  const size_t count = pairs.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + VolumesAhead < count) {
+      const TriggerOverlaps::Pair& ahead = pairs[i + VolumesAhead];
+      __builtin_prefetch(volumes + ahead.slotA);
+      __builtin_prefetch(volumes + ahead.slotB);
+    }
+    TriggerOverlaps::Pair& pair = pairs[i];
+    if (!pair.compound) {
+      if (pair.a && pair.b)
+        triggers.Decide(pair.mark, pair.a, pair.b,
+                        Touch(Placed(volumes[pair.slotA], *pair.a, *pair.proxy0, step),
+                              Placed(volumes[pair.slotB], *pair.b, *pair.proxy1, step)));
+      continue;
+    }
+    ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy0->m_clientObject), [&](ColliderRecord& a) {
+      ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy1->m_clientObject), [&](ColliderRecord& b) {
+        if (Touch(Placed(volumes[a.slot], a, *pair.proxy0, step), Placed(volumes[b.slot], b, *pair.proxy1, step)))
+          triggers.Touch(&a, &b);
+      });
     });
-  });
+  }
 }
 }  // namespace
 
@@ -143,9 +161,8 @@ struct ObjectLayout : btCollisionObject {
 }  // namespace
 
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher*) {
-  // Each stage fetches what the next one dereferences: the proxies, then their objects, then the
-  // records a trigger pair reads.
-  constexpr int ProxiesAhead = 12, ObjectsAhead = 6, RecordsAhead = 3;
+  // Each stage fetches what the next one dereferences: the proxies, then their objects.
+  constexpr int ProxiesAhead = 12, ObjectsAhead = 6;
   btBroadphasePair* pairs = pairCache->getOverlappingPairArrayPtr();
   const int count = pairCache->getNumOverlappingPairs();
   btNearCallback near = getNearCallback();
@@ -161,63 +178,94 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
         __builtin_prefetch(static_cast<const char*>(proxy->m_clientObject) + userPointer);
       }
     }
-    if (i + RecordsAhead < count) {
-      const btBroadphasePair& ahead = pairs[i + RecordsAhead];
-      const int groups = ahead.m_pProxy0->m_collisionFilterGroup | ahead.m_pProxy1->m_collisionFilterGroup;
-      if ((groups & TriggerBit) && !(groups & CompoundBit))
-        for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
-          auto* record =
-              static_cast<const ColliderRecord*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-          if (!record) continue;
-          __builtin_prefetch(&record->layer);
-          __builtin_prefetch(&record->placed);
-        }
-    }
     near(pairs[i], *this, info);
   }
+  if (collecting) DecideTriggers(static_cast<TriggerPairCache*>(pairCache)->overlaps, *collecting);
+}
+
+btBroadphasePair* TriggerPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+  if (!((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
+    return btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+  if (needsBroadphaseCollision(proxy0, proxy1)) overlaps.Add(proxy0, proxy1);
+  // Nobody reads a pair with a trigger through Bullet.
+  return nullptr;
+}
+
+void TriggerPairCache::Dropped(const TriggerOverlaps::Pair& pair) {
+  if (triggers) triggers->Dropped(*pair.proxy0, *pair.proxy1, pair.mark);
 }
 
 void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
-  // Bullet hands back the dropped pair's spare word.
-  void* spare = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-  if (triggers && ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
-    triggers->Dropped(*proxy0, *proxy1, static_cast<int>(reinterpret_cast<std::uintptr_t>(spare)));
-  return spare;
+  if (!((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit))
+    return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+  // The sweep drops the pairs of all boxes that part, most of which the filter never let in; the
+  // layers seen at the step's start are the ones the kept pairs were let in with.
+  if (TriggerOverlaps::Pair removed; LayerFilter::MayPair(proxy0, proxy1) && overlaps.Remove(proxy0, proxy1, removed))
+    Dropped(removed);
+  return nullptr;
 }
 
 template <class F>
-bool TriggerPairCache::ForEachPairOf(btBroadphaseProxy* proxy, F&& f) {
-  if (!sweep || static_cast<unsigned>(getNumOverlappingPairs()) <= highestHandle) return false;
+bool TriggerPairCache::ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f) {
+  if (!sweep || pairs <= highestHandle) return false;
   for (unsigned i = 1; i <= highestHandle; ++i) {
     btBroadphaseProxy* other = sweep->getHandle(i);
-    if (other == proxy || !sweep->testAabbOverlap(proxy, other)) continue;
-    if (btBroadphasePair* pair = findPair(proxy, other)) f(*pair, other);
+    if (other != proxy && sweep->testAabbOverlap(proxy, other)) f(other);
   }
   return true;
 }
 
 void TriggerPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  if (!ForEachPairOf(proxy, [&](btBroadphasePair& pair, btBroadphaseProxy*) { cleanOverlappingPair(pair, dispatcher); }))
+  // A pair with a trigger has no collision algorithm to clean.
+  auto clean = [&](btBroadphaseProxy* other) {
+    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
+  };
+  if (!ForEachNeighbour(proxy, static_cast<size_t>(getNumOverlappingPairs()), clean))
     btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
 }
 
 void TriggerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  if (!ForEachPairOf(proxy,
-                     [&](btBroadphasePair&, btBroadphaseProxy* other) { removeOverlappingPair(proxy, other, dispatcher); }))
+  auto removeSolid = [&](btBroadphaseProxy* other) {
+    if (findPair(proxy, other)) btHashedOverlappingPairCache::removeOverlappingPair(proxy, other, dispatcher);
+  };
+  if (!ForEachNeighbour(proxy, static_cast<size_t>(getNumOverlappingPairs()), removeSolid))
     btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  TriggerOverlaps::Pair removed;
+  auto removeTrigger = [&](btBroadphaseProxy* other) {
+    if (overlaps.Remove(proxy, other, removed)) Dropped(removed);
+  };
+  if (ForEachNeighbour(proxy, overlaps.size(), removeTrigger)) return;
+  std::vector<TriggerOverlaps::Pair>& list = overlaps.pairs();
+  for (size_t i = 0; i < list.size();) {
+    if (list[i].proxy0 != proxy && list[i].proxy1 != proxy) {
+      ++i;
+      continue;
+    }
+    overlaps.Remove(list[i].proxy0, list[i].proxy1, removed);
+    Dropped(removed);
+  }
 }
 
-bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+void TriggerPairCache::DropAll(btDispatcher* dispatcher) {
+  DropEvery every;
+  btHashedOverlappingPairCache::processAllOverlappingPairs(&every, dispatcher);
+  for (TriggerOverlaps::Pair removed; overlaps.RemoveLast(removed);) Dropped(removed);
+}
+
+bool LayerFilter::MayPair(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1) {
   int g0 = proxy0->m_collisionFilterGroup, g1 = proxy1->m_collisionFilterGroup;
   int either = g0 | g1;
   if (either & NoShapeBit) return false;
   // Two static colliders never pair.
   if (either & TriggerBit ? !(either & MovesBit) : !(either & DynamicBit)) return false;
-  bool layers = either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
-                                  : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
-  if (!layers) return false;
+  return either & MixedBit ? (TouchedBy(LayersOf(proxy0)) & LayersOf(proxy1)) != 0
+                           : (Physics::LayerCollisionMask(g0 & LayerBits) & (1u << (g1 & LayerBits))) != 0;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  if (!MayPair(proxy0, proxy1)) return false;
   // Nor two colliders of one body (only a trigger can be beside another of its body's colliders).
-  if (either & TriggerBit)
+  if ((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & TriggerBit)
     if (const BodyRecord* body = BodyOf(proxy0); body && body == BodyOf(proxy1)) return false;
   return true;
 }
@@ -240,8 +288,7 @@ void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int 
 void LayeredWorld::Regrow(int room) {
   Log::Debug("physics: " + std::to_string(getNumCollisionObjects()) + " objects fill the broadphase; it now has room for " +
              std::to_string(room));
-  DropAll dropAll;
-  pairs.processAllOverlappingPairs(&dropAll, getDispatcher());
+  pairs.DropAll(getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
   pairs.sweep = bigger.get();
   pairs.highestHandle = 0;
@@ -307,7 +354,6 @@ PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBullet(Physics::Gravity));
   world.setForceUpdateAllAabbs(false);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  dispatcher.setNearCallback(NearCallback);
   world.triggers = &triggers;
   world.pairs.triggers = &triggers;
 }
@@ -317,38 +363,64 @@ PhysicsWorld::Impl::~Impl() {
   world.pairs.triggers = nullptr;
 }
 
-std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::Share(btCollisionShape* built) {
-  std::unique_ptr<btCollisionShape> owned(built);
-  int type = built->getShapeType();
-  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE)
-    return std::shared_ptr<btCollisionShape>(std::move(owned));
-  // These primitives are fully given by their type, axis, implicit size, margin and scaling.
-  auto* convex = static_cast<btConvexInternalShape*>(built);
-  const btVector3& size = convex->getImplicitShapeDimensions();
-  const btVector3& scaling = convex->getLocalScaling();
-  int axis = type == CAPSULE_SHAPE_PROXYTYPE ? static_cast<btCapsuleShape*>(built)->getUpAxis() : 0;
-  std::array<float, 9> key{static_cast<float>(type),
-                           static_cast<float>(axis),
-                           size.x(),
-                           size.y(),
-                           size.z(),
-                           convex->getMargin(),
-                           scaling.x(),
-                           scaling.y(),
-                           scaling.z()};
-  std::shared_ptr<btCollisionShape>& entry = shapeCache[key];
-  if (!entry) entry = std::shared_ptr<btCollisionShape>(std::move(owned));
-  return entry;
+btCollisionShape* PhysicsWorld::Impl::Share(const Collider::Size& size) {
+  auto at = std::lower_bound(shapes.begin(), shapes.end(), size,
+                             [](const SharedShape& shape, const Collider::Size& key) { return shape.size < key; });
+  if (at != shapes.end() && at->size == size) return at->shape.get();
+  std::unique_ptr<btCollisionShape> made;
+  switch (size.kind) {
+    case Collider::Shape::Sphere:
+      made = std::make_unique<btSphereShape>(size.x);
+      break;
+    case Collider::Shape::Capsule:
+      if (size.axis == 0)
+        made = std::make_unique<btCapsuleShapeX>(size.x, size.y);
+      else if (size.axis == 2)
+        made = std::make_unique<btCapsuleShapeZ>(size.x, size.y);
+      else
+        made = std::make_unique<btCapsuleShape>(size.x, size.y);
+      break;
+    case Collider::Shape::Box:
+      made = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z));
+      break;
+  }
+  return shapes.insert(at, {size, std::move(made)})->shape.get();
+}
+
+void PhysicsWorld::Impl::TakeSizes(Scene& scene) {
+  sizedFor = scene.ObjectCount();
+  size_t colliders = 0, bodyCount = 0, jointCount = 0;
+  // Objects with the lossy scales of their parents.
+  std::vector<std::pair<const Transform*, glm::vec3>> stack;
+  stack.reserve(scene.ObjectCount());
+  for (const Transform* root : scene.Roots()) stack.emplace_back(root, glm::vec3(1));
+  while (!stack.empty()) {
+    auto [t, above] = stack.back();
+    stack.pop_back();
+    const glm::vec3 scale = above * t->localScale;
+    for (const auto& c : t->sceneObject().Components()) {
+      if (auto* collider = dynamic_cast<const Collider*>(c.get())) {
+        ++colliders;
+        Share(collider->SizeFor(scale));
+      }
+      bodyCount += dynamic_cast<const Rigidbody*>(c.get()) != nullptr;
+      jointCount += dynamic_cast<const Joint*>(c.get()) != nullptr;
+    }
+    for (const Transform* child : t->Children()) stack.emplace_back(child, scale);
+  }
+  colliderPool.reserve(colliders);
+  bodyPool.reserve(bodyCount);
+  jointPool.reserve(jointCount);
+  MakeRoom();
 }
 
 void PhysicsWorld::Impl::MakeRoom() {
   const size_t colliders = colliderPool.capacity(), bodyRoom = bodyPool.capacity(), jointRoom = jointPool.capacity();
   freeColliders.reserve(colliders);
+  world.pairs.overlaps.MakeVolumes(colliders);
   statics.reserve(colliders);
   pendingColliders.reserve(colliders);
   colliderScratch.reserve(colliders);
-  // A collider's shape (twice for a body's shape freed), and a body's compound.
-  retired.reserve(2 * colliders + bodyRoom);
   freeBodies.reserve(bodyRoom);
   bodies.reserve(bodyRoom);
   pendingBodies.reserve(bodyRoom);
@@ -380,7 +452,7 @@ void PhysicsWorld::Impl::FreeCollider(ColliderRecord& r) {
   r.queued = false;
   r.component = nullptr;
   r.role = ColliderRecord::Role::Free;
-  retired.push_back(std::move(r.shape));
+  r.shape = nullptr;
   freeColliders.push_back(&r);
 }
 
@@ -390,14 +462,9 @@ BodyRecord& PhysicsWorld::Impl::NewBody(Rigidbody& component) {
     r = freeBodies.back();
     freeBodies.pop_back();
   } else {
-    // Records are reused for any kind of body: room for a character's colliders from the start,
-    // so that a record that held a limb takes a character's body without growing its lists.
     const size_t room = bodyPool.capacity();
     r = &bodyPool.emplace_back();
     if (bodyPool.capacity() != room) MakeRoom();
-    r->shapes.reserve(RecordListReserve);
-    r->followers.reserve(RecordListReserve);
-    r->constraints.reserve(RecordListReserve);
   }
   r->component = &component;
   r->serial = nextSerial++;
@@ -479,8 +546,6 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   } else if (r.role == Role::BodyShape) {
     std::erase(r.body->shapes, &r);
     QueueBody(*r.body);
-    // The body points at the shape until its rebuild.
-    retired.push_back(std::move(r.shape));
   }
   r.body = nullptr;
   r.role = Role::Pending;
@@ -499,7 +564,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   r.layer = object.layer;
   r.trigger = c.isTrigger();
   r.body = body;
-  r.shape = Share(c.BuildShape(self.scale));
+  r.shape = Share(c.SizeFor(self.scale));
   if (body) {
     const Transform& top = body->component->transform();
     r.frame = FrameOnBody(c, self, WorldPose(top));
@@ -520,7 +585,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   }
   r.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *r.object;
-  o.setCollisionShape(r.shape.get());
+  o.setCollisionShape(r.shape);
   o.setUserPointer(&r);
   o.setUserIndex2(0);
   o.setUserIndex3(static_cast<int>(r.serial));
@@ -558,13 +623,14 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   RemoveFromWorld(r);
 
   btCollisionShape* shape;
-  if (r.compound) retired.push_back(std::move(r.compound));
+  // The body points at its old compound until it has its new shape.
+  std::unique_ptr<btCompoundShape> old = std::move(r.compound);
   if (r.shapes.size() == 1) {
-    shape = r.shapes.front()->shape.get();
+    shape = r.shapes.front()->shape;
     r.offset = r.shapes.front()->frame;
   } else if (r.shapes.size() > 1) {
     r.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.shapes.size()));
-    for (ColliderRecord* s : r.shapes) r.compound->addChildShape(s->frame, s->shape.get());
+    for (ColliderRecord* s : r.shapes) r.compound->addChildShape(s->frame, s->shape);
     shape = r.compound.get();
     r.offset.setIdentity();
   } else {
@@ -704,8 +770,7 @@ void PhysicsWorld::Impl::UpdateJoints() {
 void PhysicsWorld::Impl::Clear() {
   // Dropping every pair in one pass first: removing an object scans the pairs, so a crowd would
   // otherwise take time quadratic in its size to unload.
-  DropAll dropAll;
-  world.getPairCache()->processAllOverlappingPairs(&dropAll, &dispatcher);
+  world.pairs.DropAll(&dispatcher);
   for (JointRecord* j : joints) {
     DropConstraint(*j);
     j->component->record = nullptr;
@@ -740,8 +805,8 @@ void PhysicsWorld::Impl::Clear() {
   freeJoints.clear();
   freeBodies.clear();
   freeColliders.clear();
-  retired.clear();
-  shapeCache.clear();
+  shapes.clear();
+  sizedFor = 0;
 }
 
 }  // namespace engine

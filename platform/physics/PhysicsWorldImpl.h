@@ -3,43 +3,57 @@
 // only by the sources of platform/physics.
 #include <btBulletDynamicsCommon.h>
 
-#include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerOverlaps.h"
 #include "platform/physics/TriggerPairs.h"
 
 namespace engine {
+
+class Scene;
 
 /// Which broadphase pairs exist: the layer matrix; solid pairs only with something dynamic, pairs
 /// with a trigger only with something that moves and never within one body. It replaces Bullet's
 /// group and mask test.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+  /// The filter's test of the two proxies' groups and layers alone: false for a pair it keeps out
+  /// whatever the objects.
+  static bool MayPair(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1);
 };
 
 /// Bullet's dispatcher, except that the pass over the pairs fetches what each pair reads (its
-/// proxies, objects and collider records) a few pairs ahead: in a crowd the pairs far outnumber
-/// the objects, and the pass waits on memory more than it computes.
+/// proxies and objects) a few pairs ahead, and that the pairs with a trigger are decided after the
+/// solid ones by a pass of their own, which fetches the colliders' volumes ahead: in a crowd the
+/// pairs far outnumber the objects, and the pass waits on memory more than it computes.
 struct PairDispatcher : btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
 };
 
-/// The broadphase's pairs, which tell the trigger pairs of each pair they are about to drop. An
-/// object taken out of a crowd has its pairs found among the sweep's handles whose boxes overlap
-/// its own (the only ones it can pair with), instead of by a pass over every pair of the world.
+/// The broadphase's pairs: the solid ones in Bullet's cache, those with a trigger apart (see
+/// TriggerOverlaps), which tell the trigger pairs of each pair they are about to drop. An object
+/// taken out of a crowd has its pairs found among the sweep's handles whose boxes overlap its own
+/// (the only ones it can pair with), instead of by a pass over every pair of the world.
 struct TriggerPairCache : btHashedOverlappingPairCache {
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
   void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
-  /// Calls f with each pair of proxy, or returns false where a pass over every pair costs less.
+  /// Drops every pair, each with a trigger told as it goes.
+  void DropAll(btDispatcher* dispatcher);
+  /// Calls f with each other proxy whose box overlaps proxy's; or returns false when a pass over
+  /// the pairs, of which there are the given number, costs less.
   template <class F>
-  bool ForEachPairOf(btBroadphaseProxy* proxy, F&& f);
+  bool ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f);
+  /// Tells the trigger pairs of a dropped pair with a trigger.
+  void Dropped(const TriggerOverlaps::Pair& pair);
+  TriggerOverlaps overlaps;
   TriggerPairs* triggers = nullptr;
   bt32BitAxisSweep3* sweep = nullptr;
   /// The highest handle the sweep has given out: handles are taken lowest first, so every handle
@@ -130,12 +144,18 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Queued<ColliderRecord>> pendingColliders;
   std::vector<Queued<BodyRecord>> pendingBodies;
-  /// Shapes a Bullet object may still point at until the pending rebuilds are done.
-  std::vector<std::shared_ptr<btCollisionShape>> retired;
-  /// Primitive shapes by type and size, so that a crowd of alike colliders points at one shape
-  /// instead of a scattered copy each (every collision test reads the shape). A shape stays here
-  /// while the world lives, so colliders enabled again and again (rag-doll limbs) find it.
-  std::map<std::array<float, 9>, std::shared_ptr<btCollisionShape>> shapeCache;
+  /// A Bullet volume and the sizes it was made from.
+  struct SharedShape {
+    Collider::Size size;
+    std::unique_ptr<btCollisionShape> shape;
+  };
+  /// Every collider's volume, one for each size, ordered by size: a crowd of alike colliders
+  /// points at one shape instead of a scattered copy each (every collision test reads the shape).
+  /// A shape stays here while the world lives, so colliders enabled again and again (rag-doll
+  /// limbs) find it, and no Bullet object outlives the shape it points at.
+  std::vector<SharedShape> shapes;
+  /// The scene's objects when the world last took its sizes from it.
+  size_t sizedFor = 0;
   /// Working lists of AddBody and RemoveBody (which call out to no component), kept between
   /// calls so that steady play allocates nothing.
   std::vector<SceneObject*> objectScratch;
@@ -149,8 +169,12 @@ struct PhysicsWorld::Impl {
   /// Gives every list of records room for all the records the pools hold, so that in steady play,
   /// with records reused, only a pool's growth allocates.
   void MakeRoom();
-  /// The shared shape equal to built (which it then deletes), or built itself, now shared.
-  std::shared_ptr<btCollisionShape> Share(btCollisionShape* built);
+  /// Gives the pools a record for each rigid body, collider and joint of the scene, enabled or
+  /// not (the objects a scene keeps in reserve included), and makes the volumes of its colliders:
+  /// enabling and disabling them later allocates nothing. Done again only when the scene grew.
+  void TakeSizes(Scene& scene);
+  /// The shared volume of that size, made the first time.
+  btCollisionShape* Share(const Collider::Size& size);
   ColliderRecord& NewCollider(Collider& component);
   /// Takes the collider out of Bullet and frees its record.
   void FreeCollider(ColliderRecord& record);

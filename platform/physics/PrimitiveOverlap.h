@@ -32,5 +32,12 @@ Primitive PrimitiveOf(const btCollisionShape& shape, const btTransform& world);
 /// The world-aligned bounds of a volume.
 void Bounds(const Primitive& p, glm::vec3& min, glm::vec3& max);
 bool Touching(const Primitive& a, const Primitive& b);
+/// The radius of a ball around the volume's centre that holds it (as every test here sees it).
+float Enclosing(const Primitive& p);
+/// Touching(a, b), given the Enclosing radii of a and b. Most pairs of a crowd's spotters are
+/// plainly apart or plainly inside each other by the distance of their centres, which Touching is
+/// sure to find too: only a pair within a band around that distance, far wider than Touching's
+/// rounding anywhere in the world, is tested in full.
+bool TouchingEnclosed(const Primitive& a, float enclosingA, const Primitive& b, float enclosingB);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "platform/physics/SphereCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/Fields.h"
@@ -20,9 +19,9 @@ void SphereCollider::Describe(Fields& f) {
   if (f.reading() && sphereRadius <= 0) f.Error("expected a radius above 0");
 }
 
-btCollisionShape* SphereCollider::BuildShape(glm::vec3 scale) const {
+Collider::Size SphereCollider::SizeFor(glm::vec3 scale) const {
   glm::vec3 s = glm::abs(scale);
-  return new btSphereShape(std::max(sphereRadius * std::max({s.x, s.y, s.z}), 1e-3f));
+  return {Shape::Sphere, 0, std::max(sphereRadius * std::max({s.x, s.y, s.z}), 1e-3f)};
 }
 
 }  // namespace engine

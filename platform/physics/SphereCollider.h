@@ -14,7 +14,7 @@ class SphereCollider : public Collider {
   void Describe(Fields& fields) override;
 
  private:
-  btCollisionShape* BuildShape(glm::vec3 scale) const override;
+  Size SizeFor(glm::vec3 scale) const override;
   float sphereRadius = 0.5f;
 };
 

@@ -2,11 +2,11 @@
 // Trigger pairs from one physics step to the next, and the enter and exit calls.
 //
 // Bullet's broadphase finds the pairs with a trigger (triggers are collision objects without
-// contact response) and the near callback decides each one by the exact test (PrimitiveOverlap),
-// handing its verdict here during the step. A pair is known by its two colliders' serials, so a
-// Bullet object that is re-added (a body rebuilt, a layer switch) keeps its pairs.
+// contact response), kept apart from the solid pairs (TriggerOverlaps), and the collision pass
+// decides each one by the exact test (PrimitiveOverlap), handing its verdict here during the step. A pair is known by its two
+// colliders' serials, so a Bullet object that is re-added (a body rebuilt, a layer switch) keeps its pairs.
 //
-// A Bullet pair of two single colliders keeps its own state: its spare word holds the last step it
+// A broadphase pair of two single colliders keeps its own state: its mark holds the last step it
 // touched at, so a pair that goes on touching costs one comparison. Touching now and not at the
 // last step is an enter, the other way an exit. When Bullet drops a pair that touched at the last
 // step (its boxes parted, an object was re-added, the broadphase grew), the pair waits in a table
@@ -33,9 +33,9 @@ class TriggerPairs {
   TriggerPairs();
   /// Starts a step's pairs.
   void BeginStep();
-  /// Decides the Bullet pair of the single colliders a and b at this step.
-  void Decide(btBroadphasePair& pair, ColliderRecord* a, ColliderRecord* b, bool touching) {
-    int& mark = pair.m_internalTmpValue;
+  /// Decides the pair of the single colliders a and b at this step; mark is the pair's own word
+  /// (see TriggerOverlaps).
+  void Decide(int& mark, ColliderRecord* a, ColliderRecord* b, bool touching) {
     const bool was = mark == Mark(step - 1);
     if (touching) {
       ++touchingNow;
@@ -49,7 +49,7 @@ class TriggerPairs {
   /// Notes that a and b, one of them a collider of a body of several, touch at this step (each
   /// pair once).
   void Touch(ColliderRecord* a, ColliderRecord* b);
-  /// Bullet dropped the pair of proxy0 and proxy1, whose spare word held mark: one of single
+  /// The broadphase dropped the pair of proxy0 and proxy1, whose mark was mark: one of single
   /// colliders that touched at the last step waits to be found again.
   void Dropped(const btBroadphaseProxy& proxy0, const btBroadphaseProxy& proxy1, int mark);
   /// Finds the exits and puts the step's calls in order.
@@ -100,7 +100,7 @@ class TriggerPairs {
   size_t used = 0;
   /// The keys of the table touching at the last step and at this one.
   std::vector<std::uint64_t> last, now;
-  /// Steps count from 2, so that the spare word of a new Bullet pair (0) never reads as the last.
+  /// Steps count from 2, so that the mark of a new pair (0) never reads as the last.
   std::uint32_t step = 2;
   int touchingNow = 0, touchingLast = 0;
   std::vector<Call> calls;

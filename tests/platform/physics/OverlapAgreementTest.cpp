@@ -158,4 +158,77 @@ TEST_F(OverlapAgreementTest, ExactTestsAnswerAsBulletsAlgorithmsDo) {
   EXPECT_LT(banded, checked / 50) << "too many pairs too near the touching distance to tell";
 }
 
+// The answer from the distance of the centres against the full test, on a fixed-seed table of
+// pairs of every kind from deep inside to well apart and just off the touching distance, near the
+// origin and far out in the world, where rounding is coarser.
+TEST(OverlapShortcutTest, EnclosingBallsAnswerAsTheFullTest) {
+  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
+  const btVector3 places[] = {{0, 0, 0}, {1500, -300, -1800}};
+  Draw draw(1224);
+  for (Kind ka : kinds)
+    for (Kind kb : kinds)
+      for (const btVector3& place : places) {
+        int touching = 0, disagreements = 0;
+        std::string first;
+        for (int i = 0; i < PairsPerKind; ++i) {
+          std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
+          const btVector3 centre = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
+          const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centre));
+          const btVector3 direction = draw.Direction();
+          const btQuaternion rotation = draw.Rotation();
+          auto placeB = [&](float along) { return engine::PrimitiveOf(*sb, btTransform(rotation, centre + direction * along)); };
+          const float reach = 1.1f * (engine::Enclosing(a) + engine::Enclosing(placeB(0)));
+          float along = draw.Uniform(0, reach);
+          if (i % 3 == 0) {
+            // Just off the touching distance, found by halving.
+            float inside = 0, outside = reach;
+            for (int step = 0; step < 40; ++step) {
+              const float middle = (inside + outside) / 2;
+              (engine::Touching(a, placeB(middle)) ? inside : outside) = middle;
+            }
+            along = draw.Uniform(0, 1) < 0.5f ? inside : outside;
+          }
+          const Primitive b = placeB(along);
+          const bool full = engine::Touching(a, b);
+          touching += full;
+          if (engine::TouchingEnclosed(a, engine::Enclosing(a), b, engine::Enclosing(b)) == full) continue;
+          if (++disagreements == 1) first = "pair " + std::to_string(i) + ": the full test says " + (full ? "touching" : "apart");
+        }
+        SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb) + " at x " + std::to_string(place.x()));
+        EXPECT_EQ(disagreements, 0) << first;
+        EXPECT_GT(touching, PairsPerKind / 5);
+        EXPECT_LT(touching, PairsPerKind * 4 / 5);
+      }
+}
+
+// Where the volumes reach farthest from their centres: cubes corner to corner along their
+// diagonal (grown by the margin along each axis) and capsules end to end along their axis, each
+// pair just touching and just apart.
+TEST(OverlapShortcutTest, FarthestReachesTouchAsTheFullTestSays) {
+  btBoxShape cube(btVector3(1, 1, 1));
+  btCapsuleShape capsule(0.3f, 2);
+  const btVector3 diagonal = btVector3(1, 1, 1).normalized(), up(0, 1, 0);
+  const struct {
+    const btCollisionShape* shape;
+    btVector3 direction;
+  } cases[] = {{&cube, diagonal}, {&capsule, up}};
+  for (const auto& c : cases) {
+    const Primitive a = engine::PrimitiveOf(*c.shape, btTransform::getIdentity());
+    auto at = [&](float along) {
+      return engine::PrimitiveOf(*c.shape, btTransform(btQuaternion::getIdentity(), c.direction * along));
+    };
+    float inside = 0, outside = 3 * engine::Enclosing(a);
+    for (int step = 0; step < 40; ++step) {
+      const float middle = (inside + outside) / 2;
+      (engine::Touching(a, at(middle)) ? inside : outside) = middle;
+    }
+    ASSERT_GT(inside, 1.9f * engine::Enclosing(a) - 0.1f);
+    for (float along : {inside, outside}) {
+      const Primitive b = at(along);
+      EXPECT_EQ(engine::TouchingEnclosed(a, engine::Enclosing(a), b, engine::Enclosing(b)), engine::Touching(a, b))
+          << "at " << along;
+    }
+  }
+}
+
 }  // namespace

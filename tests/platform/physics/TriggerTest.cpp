@@ -467,4 +467,65 @@ TEST(TriggerTest, GrowingBroadphaseKeepsEveryPair) {
   }
 }
 
+// Every spotter around every target, so that the pairs outnumber the objects: taking a collider
+// out finds its pairs among the objects whose boxes overlap its own. Each pair ends or begins once,
+// and a collider taken out ends its pairs without a call.
+TEST(TriggerTest, CrowdOfPairsEndsEachPairOfAColliderTakenOut) {
+  constexpr int SpotterLayer = 3, TargetLayer = 4, Spotters = 20, Targets = 20;
+  test::TestGame game{{.frameTime = 0.02f}};
+  engine::Physics::IgnoreLayerCollision(SpotterLayer, SpotterLayer, true);
+  test::TriggerCalls().clear();
+  Scene& s = game.scene();
+  for (int i = 0; i < Spotters; ++i) {
+    auto& spotter = Place(s, "s" + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0}, SpotterLayer);
+    Body(spotter, true);
+    Sphere(spotter, 5, true);
+    spotter.AddComponent<TriggerLog>();
+  }
+  for (int j = 0; j < Targets; ++j)
+    Sphere(Place(s, "t" + std::to_string(j), {0, 0, 0.1f * static_cast<float>(j)}, TargetLayer), 0.3f, false);
+  auto pairs = [] { return engine::PhysicsWorld::Current()->stats().triggerPairs; };
+  // A pair's calls come in the order its colliders were enabled in: t7, enabled again below, last.
+  auto spotterCalls = [](int i, char call) {
+    std::vector<std::string> calls;
+    for (int j = 0; j < Targets; ++j)
+      if (j != 7) calls.push_back("s" + std::to_string(i) + call + "t" + std::to_string(j));
+    calls.push_back("s" + std::to_string(i) + call + "t7");
+    return calls;
+  };
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls().size(), size_t{Spotters * Targets});
+  EXPECT_EQ(pairs(), Spotters * Targets);
+
+  auto& target = *s.Find("t7")->GetComponent<engine::Collider>();
+  test::TriggerCalls().clear();
+  target.SetEnabled(false);
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  EXPECT_EQ(pairs(), Spotters * (Targets - 1));
+
+  target.SetEnabled(true);
+  game.Step();
+  std::vector<std::string> entered;
+  for (int i = 0; i < Spotters; ++i) entered.push_back("s" + std::to_string(i) + ">t7");
+  EXPECT_EQ(test::TriggerCalls(), entered);
+  EXPECT_EQ(pairs(), Spotters * Targets);
+
+  test::TriggerCalls().clear();
+  s.Find("s3")->transform.localPosition = {100, 0, 0};
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), spotterCalls(3, '<'));
+  EXPECT_EQ(pairs(), (Spotters - 1) * Targets);
+
+  test::TriggerCalls().clear();
+  s.Find("s5")->SetActive(false);
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  EXPECT_EQ(pairs(), (Spotters - 2) * Targets);
+  s.Find("s5")->SetActive(true);
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), spotterCalls(5, '>'));
+  EXPECT_EQ(pairs(), (Spotters - 1) * Targets);
+}
+
 }  // namespace
