@@ -67,7 +67,7 @@ void DrawList::Build(bool withGeometry) {
   BuildParticles(withGeometry);
 }
 
-std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material) {
+std::uint32_t DrawList::PairOf(LiveRenderer& renderer, const Mesh* mesh, const Material* material) {
   auto matches = [&](const Pair& p) { return p.mesh == mesh && p.material == material; };
   if (renderer.batchHint >= 0 && static_cast<size_t>(renderer.batchHint) < pairs.size() &&
       matches(pairs[static_cast<size_t>(renderer.batchHint)]))
@@ -82,7 +82,7 @@ std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Mesh* mesh, const M
 }
 
 void DrawList::BuildMeshes(bool withGeometry) {
-  const auto& live = MeshRenderer::Live();
+  std::vector<LiveRenderer>& live = MeshRenderer::LiveEntries();
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
   liveMatrices.resize(withGeometry ? live.size() : 0);
@@ -90,19 +90,22 @@ void DrawList::BuildMeshes(bool withGeometry) {
   const std::uint64_t pass = withGeometry ? Transform::NewPass() : 0;
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
-  // One pass reads each renderer and its transform, which lie scattered over the heap; the
+  // One pass reads the dense live entries and each renderer's transform, which lie scattered over
+  // the heap: the transforms a few entries ahead are fetched while this one is worked out. The
   // placing pass below reads only the dense lists this one fills.
+  constexpr size_t FetchAhead = 8;
   for (size_t i = 0; i < live.size(); ++i) {
-    MeshRenderer& r = *live[i];
+    if (withGeometry && i + FetchAhead < live.size()) live[i + FetchAhead].transform->Prefetch();
+    LiveRenderer& r = live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
       continue;
     }
     const Mesh* mesh = r.mesh;
     if (withGeometry) {
-      const glm::mat4& world = liveMatrices[i] = r.transform().WorldMatrixIn(pass);
+      const glm::mat4& world = liveMatrices[i] = r.transform->WorldMatrixIn(pass);
       if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
-      if (r.castsShadow) AddShadow(r, world);
+      if (r.castsShadow) AddShadow(*r.mesh, world);
     }
     const Material* material = r.material ? r.material : &DefaultMaterial();
     std::uint32_t pair = PairOf(r, mesh, material);
@@ -133,7 +136,7 @@ void DrawList::BuildMeshes(bool withGeometry) {
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
     std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
-    ordered[slot] = live[i];
+    ordered[slot] = live[i].renderer;
     if (withGeometry) matrixList[slot] = liveMatrices[i];
   }
 
@@ -148,8 +151,8 @@ const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
   return nullptr;
 }
 
-void DrawList::AddShadow(const MeshRenderer& renderer, const glm::mat4& world) {
-  const glm::vec3 lo = renderer.mesh->boundsMin(), hi = renderer.mesh->boundsMax();
+void DrawList::AddShadow(const Mesh& mesh, const glm::mat4& world) {
+  const glm::vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
   const glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1));
   const glm::vec3 half = (hi - lo) * 0.5f;
   const float sx = glm::length(glm::vec3(world[0])), sy = glm::length(glm::vec3(world[1]));
