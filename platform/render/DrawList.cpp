@@ -74,7 +74,7 @@ std::uint32_t DrawList::PairOf(LiveRenderer& renderer, const Mesh* mesh, const M
     return static_cast<std::uint32_t>(renderer.batchHint);
   auto it = std::find_if(pairs.begin(), pairs.end(), matches);
   if (it == pairs.end()) {
-    pairs.push_back({mesh, material, 0, 0});
+    pairs.push_back({mesh, material, 0, 0, -1});
     it = pairs.end() - 1;
   }
   renderer.batchHint = static_cast<int>(it - pairs.begin());
@@ -95,7 +95,9 @@ void DrawList::BuildMeshes(bool withGeometry) {
   // placing pass below reads only the dense lists this one fills.
   constexpr size_t FetchAhead = 8;
   for (size_t i = 0; i < live.size(); ++i) {
-    if (withGeometry && i + FetchAhead < live.size()) live[i + FetchAhead].transform->Prefetch();
+    if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->Prefetch();
+    if (withGeometry && i + FetchAhead < live.size())
+      if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->Prefetch();
     LiveRenderer& r = live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
@@ -114,22 +116,19 @@ void DrawList::BuildMeshes(bool withGeometry) {
   }
 
   // Pairs nobody draws any more are dropped (renderers' hints are checked before use, so the
-  // shift is harmless); the rest are ordered for drawing.
-  pairOrder.clear();
-  for (std::uint32_t i = 0; i < pairs.size(); ++i)
-    if (pairs[i].count > 0) pairOrder.push_back(i);
-  std::sort(pairOrder.begin(), pairOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-    int ra = DrawRank(*pairs[a].material), rb = DrawRank(*pairs[b].material);
-    return ra != rb ? ra < rb : a < b;
-  });
+  // shift is harmless); the rest are ordered for drawing without a sort: rank by rank, each
+  // rank's pairs in the order they were first seen. The ranks are read again each frame (a
+  // material's colour may turn it blended).
+  for (Pair& p : pairs) p.rank = p.count > 0 ? DrawRank(*p.material) : -1;
   batchList.clear();
   std::uint32_t next = 0;
-  for (std::uint32_t index : pairOrder) {
-    Pair& p = pairs[index];
-    p.cursor = next;
-    batchList.push_back({p.mesh, p.material, next, p.count});
-    next += p.count;
-  }
+  for (int rank = 0; rank < DrawRanks; ++rank)
+    for (Pair& p : pairs) {
+      if (p.rank != rank) continue;
+      p.cursor = next;
+      batchList.push_back({p.mesh, p.material, next, p.count});
+      next += p.count;
+    }
 
   ordered.resize(next);
   matrixList.resize(withGeometry ? next : 0);

@@ -85,7 +85,10 @@ class DrawList {
     const Mesh* mesh;
     const Material* material;
     std::uint32_t count, cursor;
+    /// DrawRank of the material this frame; -1 when nobody draws the pair.
+    int rank;
   };
+  static constexpr int DrawRanks = 3;
   struct ParticlePair {
     const Material* material;
     std::uint32_t count, cursor;
@@ -109,7 +112,6 @@ class DrawList {
   void AddShadow(const Mesh& mesh, const glm::mat4& world);
 
   std::vector<Pair> pairs;
-  std::vector<std::uint32_t> pairOrder;
   std::vector<std::uint32_t> pairOfRenderer;
   std::vector<RenderBatch> batchList;
   std::vector<const MeshRenderer*> ordered;

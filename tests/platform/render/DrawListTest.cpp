@@ -133,6 +133,28 @@ TEST_F(DrawListTest, SwappingTheSharedMaterialMovesRenderersBetweenBatches) {
   EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 2"))->instanceCount, 3u);
 }
 
+// The draw order follows a material's colour as it is now: one faded below full alpha draws
+// with the blended ones (ahead of the glass, whose pair was seen after its pairs), and back at
+// full alpha it takes its place among the opaque ones again.
+TEST_F(DrawListTest, AMaterialFadedToBlendedDrawsAfterTheOpaqueOnesUntilItIsOpaqueAgain) {
+  const engine::Material& red = *RendererOf("Red Cube 1").sharedMaterial();
+  const glm::vec4 solid = red.color();
+  red.SetColor({1, 0, 0, 0.4f});
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Blue", 2},
+                         {"cube", "Test Red", 3},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Glass", 1}});
+  red.SetColor(solid);
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 3},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Blue", 2},
+                         {"cube", "Test Glass", 1}});
+}
+
 TEST_F(DrawListTest, InactiveDisabledAndDestroyedRenderersAreNotDrawn) {
   EXPECT_EQ(list().BatchOf(RendererOf("Hidden Cube")), nullptr);
   EXPECT_EQ(list().BatchOf(RendererOf("No Mesh")), nullptr);
