@@ -320,6 +320,39 @@ TEST_F(AnimatorTest, HandGoalsAreReachedWithFullWeightAndIgnoredWithNone) {
   }
 }
 
+// The interface ahead of the component in the class tree, and a component that handles nothing.
+class PassCounter : public engine::IAnimatorIKHandler, public engine::Component {
+ public:
+  int passes = 0;
+  void OnAnimatorIK(int) override { ++passes; }
+};
+class Bystander : public engine::Component {};
+
+// Every live handler on the animator's object is called once a pass, whatever else the object
+// carries and whenever the handler came: handlers joining after frames with only other
+// components ran, disabled ones skipped, destroyed ones gone.
+TEST_F(AnimatorTest, EveryLiveHandlerOnTheObjectIsCalledOncePerPass) {
+  model->AddComponent<Bystander>();
+  game.Step(3);
+  auto& counter = model->AddComponent<PassCounter>();
+  auto& setter = model->AddComponent<GoalSetter>();
+  auto& second = model->AddComponent<PassCounter>();
+  game.Step(2);
+  EXPECT_EQ(counter.passes, 2);
+  EXPECT_EQ(setter.passes, 2);
+  EXPECT_EQ(second.passes, 2);
+
+  counter.SetEnabled(false);
+  game.scene().Destroy(setter);
+  game.Step(2);
+  model->AddComponent<Bystander>();
+  auto& late = model->AddComponent<PassCounter>();
+  game.Step();
+  EXPECT_EQ(counter.passes, 2);
+  EXPECT_EQ(second.passes, 5);
+  EXPECT_EQ(late.passes, 1);
+}
+
 TEST_F(AnimatorTest, RotationGoalTurnsTheHandAndLastsOnlyWhileSet) {
   auto& setter = model->AddComponent<GoalSetter>();
   glm::vec3 target = LimbOf(Limb::ArmR).position() + glm::vec3(0, 0, 0.45f);
