@@ -65,6 +65,11 @@ void Animator::LateUpdate() { Evaluate(Time::deltaTime()); }
 
 void Animator::Evaluate(float dt) {
   if (!bound) Rebind();
+  // The limbs lie apart from the animator: they are fetched while the motion is worked out.
+  for (const BoundLimb& limb : limbs)
+    if (limb.transform) limb.transform->Prefetch();
+  for (const BoundLimb& joint : armJoints)
+    if (joint.transform) joint.transform->Prefetch();
   rigMotion.strideLength = strideLength > 1e-3f ? strideLength : 1e-3f;
   rigMotion.walkSwing = walkSwing;
   ApplyPose(rigMotion.Advance(parameterSet, dt * speed));
@@ -80,7 +85,11 @@ void Animator::ApplyPose(const RigPose& pose) {
   for (int i = 0; i < LimbCount; ++i) {
     BoundLimb& limb = limbs[i];
     if (!limb.transform) continue;
-    limb.transform->localRotation = glm::normalize(limb.restRotation * EulerDegrees(pose.angles[i]));
+    if (pose.angles[i] != limb.posedAngles) {
+      limb.posedAngles = pose.angles[i];
+      limb.posedRotation = glm::normalize(limb.restRotation * EulerDegrees(pose.angles[i]));
+    }
+    limb.transform->localRotation = limb.posedRotation;
     limb.transform->localPosition = limb.restPosition + (i == static_cast<int>(Limb::Body) ? pose.bodyOffset : glm::vec3(0));
   }
 }

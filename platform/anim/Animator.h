@@ -18,6 +18,7 @@
 #include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,11 @@ class Animator : public Component {
     Transform* transform = nullptr;
     glm::vec3 restPosition{0};
     glm::quat restRotation{1, 0, 0, 0};
+    /// The pose angles the limb was last posed with and the local rotation they gave: a limb
+    /// whose angles hold still (an idle body, legs at rest) is not worked out again. NaN at first,
+    /// which equals no angles.
+    glm::vec3 posedAngles{std::numeric_limits<float>::quiet_NaN()};
+    glm::quat posedRotation{1, 0, 0, 0};
   };
   struct IKGoal {
     glm::vec3 position{0};

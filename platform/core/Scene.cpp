@@ -175,7 +175,10 @@ void Scene::RunPhase(Hook hook, int phase) {
   // and the entries it lists stay where they were.
   const auto& entries = phaseEntries[static_cast<size_t>(phase)];
   const size_t count = entries.size();
+  // The components lie scattered over the heap: each is fetched a few calls before its own.
+  constexpr size_t FetchAhead = 4;
   for (size_t k = 0; k < count; ++k) {
+    if (k + FetchAhead < count) __builtin_prefetch(ordered[entries[k + FetchAhead]].component);
     const Entry& e = ordered[entries[k]];
     if (e.hooks & Ticking) (e.component->*hook)();
   }

@@ -43,6 +43,13 @@ class Transform {
   const glm::mat4& WorldMatrixIn(std::uint64_t pass) const;
   /// A pass number no pass has had before.
   static std::uint64_t NewPass();
+  /// Starts fetching what WorldMatrixIn reads of this transform into the cache, for a walk over
+  /// many transforms to ask for one a few steps before it gets there.
+  void Prefetch() const {
+    __builtin_prefetch(&localPosition);
+    __builtin_prefetch(&passWorld);
+    __builtin_prefetch(&passWorld[3]);
+  }
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -68,13 +75,13 @@ class Transform {
   /// Sets the local values so that the world matrix is world again under the current parent.
   void KeepWorld(const glm::mat4& world, glm::quat worldRot, glm::vec3 worldScale);
 
-  SceneObject* owner;
+  // What a pass reads comes first, right after the local values: two or three cache lines.
   Transform* parentTR = nullptr;
-  /// The world matrix as of the pass numbered worldPass (0: none yet); the number sits by the
-  /// local values, which a pass reads too.
+  /// The world matrix as of the pass numbered worldPass (0: none yet).
   mutable std::uint64_t worldPass = 0;
-  std::vector<Transform*> children;
   mutable glm::mat4 passWorld{1};
+  SceneObject* owner;
+  std::vector<Transform*> children;
 };
 
 }  // namespace engine

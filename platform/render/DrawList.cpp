@@ -67,14 +67,14 @@ void DrawList::Build(bool withGeometry) {
   BuildParticles(withGeometry);
 }
 
-std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material) {
+std::uint32_t DrawList::PairOf(LiveRenderer& renderer, const Mesh* mesh, const Material* material) {
   auto matches = [&](const Pair& p) { return p.mesh == mesh && p.material == material; };
   if (renderer.batchHint >= 0 && static_cast<size_t>(renderer.batchHint) < pairs.size() &&
       matches(pairs[static_cast<size_t>(renderer.batchHint)]))
     return static_cast<std::uint32_t>(renderer.batchHint);
   auto it = std::find_if(pairs.begin(), pairs.end(), matches);
   if (it == pairs.end()) {
-    pairs.push_back({mesh, material, 0, 0});
+    pairs.push_back({mesh, material, 0, 0, -1});
     it = pairs.end() - 1;
   }
   renderer.batchHint = static_cast<int>(it - pairs.begin());
@@ -82,7 +82,7 @@ std::uint32_t DrawList::PairOf(MeshRenderer& renderer, const Mesh* mesh, const M
 }
 
 void DrawList::BuildMeshes(bool withGeometry) {
-  const auto& live = MeshRenderer::Live();
+  std::vector<LiveRenderer>& live = MeshRenderer::LiveEntries();
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
   liveMatrices.resize(withGeometry ? live.size() : 0);
@@ -90,19 +90,24 @@ void DrawList::BuildMeshes(bool withGeometry) {
   const std::uint64_t pass = withGeometry ? Transform::NewPass() : 0;
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
-  // One pass reads each renderer and its transform, which lie scattered over the heap; the
+  // One pass reads the dense live entries and each renderer's transform, which lie scattered over
+  // the heap: the transforms a few entries ahead are fetched while this one is worked out. The
   // placing pass below reads only the dense lists this one fills.
+  constexpr size_t FetchAhead = 8;
   for (size_t i = 0; i < live.size(); ++i) {
-    MeshRenderer& r = *live[i];
+    if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->Prefetch();
+    if (withGeometry && i + FetchAhead < live.size())
+      if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->Prefetch();
+    LiveRenderer& r = live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
       continue;
     }
     const Mesh* mesh = r.mesh;
     if (withGeometry) {
-      const glm::mat4& world = liveMatrices[i] = r.transform().WorldMatrixIn(pass);
+      const glm::mat4& world = liveMatrices[i] = r.transform->WorldMatrixIn(pass);
       if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
-      if (r.castsShadow) AddShadow(r, world);
+      if (r.castsShadow) AddShadow(*r.mesh, world);
     }
     const Material* material = r.material ? r.material : &DefaultMaterial();
     std::uint32_t pair = PairOf(r, mesh, material);
@@ -111,29 +116,26 @@ void DrawList::BuildMeshes(bool withGeometry) {
   }
 
   // Pairs nobody draws any more are dropped (renderers' hints are checked before use, so the
-  // shift is harmless); the rest are ordered for drawing.
-  pairOrder.clear();
-  for (std::uint32_t i = 0; i < pairs.size(); ++i)
-    if (pairs[i].count > 0) pairOrder.push_back(i);
-  std::sort(pairOrder.begin(), pairOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-    int ra = DrawRank(*pairs[a].material), rb = DrawRank(*pairs[b].material);
-    return ra != rb ? ra < rb : a < b;
-  });
+  // shift is harmless); the rest are ordered for drawing without a sort: rank by rank, each
+  // rank's pairs in the order they were first seen. The ranks are read again each frame (a
+  // material's colour may turn it blended).
+  for (Pair& p : pairs) p.rank = p.count > 0 ? DrawRank(*p.material) : -1;
   batchList.clear();
   std::uint32_t next = 0;
-  for (std::uint32_t index : pairOrder) {
-    Pair& p = pairs[index];
-    p.cursor = next;
-    batchList.push_back({p.mesh, p.material, next, p.count});
-    next += p.count;
-  }
+  for (int rank = 0; rank < DrawRanks; ++rank)
+    for (Pair& p : pairs) {
+      if (p.rank != rank) continue;
+      p.cursor = next;
+      batchList.push_back({p.mesh, p.material, next, p.count});
+      next += p.count;
+    }
 
   ordered.resize(next);
   matrixList.resize(withGeometry ? next : 0);
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
     std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
-    ordered[slot] = live[i];
+    ordered[slot] = live[i].renderer;
     if (withGeometry) matrixList[slot] = liveMatrices[i];
   }
 
@@ -148,8 +150,8 @@ const RenderBatch* DrawList::BatchOf(const MeshRenderer& renderer) const {
   return nullptr;
 }
 
-void DrawList::AddShadow(const MeshRenderer& renderer, const glm::mat4& world) {
-  const glm::vec3 lo = renderer.mesh->boundsMin(), hi = renderer.mesh->boundsMax();
+void DrawList::AddShadow(const Mesh& mesh, const glm::mat4& world) {
+  const glm::vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
   const glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1));
   const glm::vec3 half = (hi - lo) * 0.5f;
   const float sx = glm::length(glm::vec3(world[0])), sy = glm::length(glm::vec3(world[1]));

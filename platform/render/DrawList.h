@@ -3,10 +3,11 @@
 // (mesh, material) pair and one particle batch per material, in draw order.
 //
 // Batches are found again each frame, so swapping a renderer's shared material (a hit flash) is
-// a pointer store and the next frame simply counts the renderer in another batch. Each renderer
-// remembers the batch it fell into last time, so steady frames find their batch without a
-// search. Every array is kept between frames: once the scene has been drawn at its largest,
-// building the list allocates nothing.
+// a pointer store and the next frame simply counts the renderer in another batch. Each renderer's
+// live entry remembers the batch it fell into last time, so steady frames find their batch
+// without a search; the build walks the dense live entries and touches no renderer object.
+// Every array is kept between frames: once the scene has been drawn at its largest, building the
+// list allocates nothing.
 //
 // Headless runs build the batches only (which renderer is drawn in which batch); presented runs
 // also compute world matrices (each transform's once per build, however many renderers share
@@ -24,6 +25,7 @@ class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
+struct LiveRenderer;
 
 /// A run of instances that share one mesh and one material: one instanced draw.
 struct RenderBatch {
@@ -83,7 +85,10 @@ class DrawList {
     const Mesh* mesh;
     const Material* material;
     std::uint32_t count, cursor;
+    /// DrawRank of the material this frame; -1 when nobody draws the pair.
+    int rank;
   };
+  static constexpr int DrawRanks = 3;
   struct ParticlePair {
     const Material* material;
     std::uint32_t count, cursor;
@@ -102,11 +107,11 @@ class DrawList {
 
   void BuildMeshes(bool withGeometry);
   void BuildParticles(bool withGeometry);
-  std::uint32_t PairOf(MeshRenderer& renderer, const Mesh* mesh, const Material* material);
-  void AddShadow(const MeshRenderer& renderer, const glm::mat4& world);
+  std::uint32_t PairOf(LiveRenderer& renderer, const Mesh* mesh, const Material* material);
+  /// The blob under a shadow caster drawing mesh at world.
+  void AddShadow(const Mesh& mesh, const glm::mat4& world);
 
   std::vector<Pair> pairs;
-  std::vector<std::uint32_t> pairOrder;
   std::vector<std::uint32_t> pairOfRenderer;
   std::vector<RenderBatch> batchList;
   std::vector<const MeshRenderer*> ordered;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Math.h"
@@ -219,6 +220,55 @@ TEST_F(AnimatorTest, IdleAndAimTypesPoseTheArms) {
   }
 }
 
+// Every frame each limb is turned to its rest rotation times the frame's pose angles, whether
+// the angles changed since the last frame or not: a limb turned by something else in between
+// (a rag-doll, a script) is posed again, and a new rest pose taken by Rebind counts from then on.
+TEST_F(AnimatorTest, EveryFramePosesEachLimbFromItsRestAndTheFramesAngles) {
+  const Limb all[] = {Limb::Body, Limb::Head, Limb::ArmL, Limb::ArmR, Limb::LegL, Limb::LegR};
+  std::map<Limb, glm::quat> rest;
+  for (Limb limb : all) rest[limb] = LimbOf(limb).localRotation;
+  auto expectPosed = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (Limb limb : all) {
+      const glm::quat want = glm::normalize(rest[limb] * engine::EulerDegrees(animator->motion().pose()[limb]));
+      EXPECT_TRUE(SameRotation(LimbOf(limb).localRotation, want, 1e-6f)) << engine::LimbName(limb);
+    }
+  };
+  const glm::quat knocked = engine::EulerDegrees({40, -25, 60});
+  for (int frame = 0; frame < 4; ++frame) {
+    game.Step();
+    expectPosed("standing");
+    // The body and the legs stand still in the idle pose; knocked aside, they are posed again.
+    LimbOf(Limb::Body).localRotation = knocked;
+    LimbOf(Limb::LegL).localRotation = knocked;
+  }
+  game.Step();
+  expectPosed("after being knocked aside");
+
+  animator->SetFloat("Speed", 1.5f);
+  for (int frame = 0; frame < 5; ++frame) {
+    game.Step();
+    expectPosed("walking");
+  }
+  animator->SetTrigger("Attack");
+  for (int frame = 0; frame < 5; ++frame) {
+    game.Step();
+    expectPosed("attacking");
+  }
+  animator->SetFloat("Speed", 0);
+  Run(1);
+  expectPosed("standing again");
+
+  // Rebind takes the limbs as they are now as their rest: the two knocked ones and the rest as
+  // the last frame posed them.
+  LimbOf(Limb::Body).localRotation = knocked;
+  LimbOf(Limb::LegR).localRotation = knocked;
+  for (Limb limb : all) rest[limb] = LimbOf(limb).localRotation;
+  animator->Rebind();
+  game.Step();
+  expectPosed("from a new rest pose");
+}
+
 TEST_F(AnimatorTest, DisabledAnimatorLeavesTheLimbsAlone) {
   animator->SetFloat("Speed", 1.5f);
   game.Step(5);
@@ -268,6 +318,39 @@ TEST_F(AnimatorTest, HandGoalsAreReachedWithFullWeightAndIgnoredWithNone) {
     AvatarIKGoal other = c.goal == AvatarIKGoal::LeftHand ? AvatarIKGoal::RightHand : AvatarIKGoal::LeftHand;
     EXPECT_EQ(animator->GetIKPositionWeight(other), 0);
   }
+}
+
+// The interface ahead of the component in the class tree, and a component that handles nothing.
+class PassCounter : public engine::IAnimatorIKHandler, public engine::Component {
+ public:
+  int passes = 0;
+  void OnAnimatorIK(int) override { ++passes; }
+};
+class Bystander : public engine::Component {};
+
+// Every live handler on the animator's object is called once a pass, whatever else the object
+// carries and whenever the handler came: handlers joining after frames with only other
+// components ran, disabled ones skipped, destroyed ones gone.
+TEST_F(AnimatorTest, EveryLiveHandlerOnTheObjectIsCalledOncePerPass) {
+  model->AddComponent<Bystander>();
+  game.Step(3);
+  auto& counter = model->AddComponent<PassCounter>();
+  auto& setter = model->AddComponent<GoalSetter>();
+  auto& second = model->AddComponent<PassCounter>();
+  game.Step(2);
+  EXPECT_EQ(counter.passes, 2);
+  EXPECT_EQ(setter.passes, 2);
+  EXPECT_EQ(second.passes, 2);
+
+  counter.SetEnabled(false);
+  game.scene().Destroy(setter);
+  game.Step(2);
+  model->AddComponent<Bystander>();
+  auto& late = model->AddComponent<PassCounter>();
+  game.Step();
+  EXPECT_EQ(counter.passes, 2);
+  EXPECT_EQ(second.passes, 5);
+  EXPECT_EQ(late.passes, 1);
 }
 
 TEST_F(AnimatorTest, RotationGoalTurnsTheHandAndLastsOnlyWhileSet) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -90,7 +91,7 @@ void ExpectBatches(const engine::DrawList& list, const std::vector<ExpectedBatch
     EXPECT_EQ(batches[i].firstInstance, first);
     for (std::uint32_t k = 0; k < batches[i].instanceCount; ++k) {
       const engine::MeshRenderer* r = list.renderers()[first + k];
-      EXPECT_EQ(r->mesh, batches[i].mesh);
+      EXPECT_EQ(r->mesh(), batches[i].mesh);
       EXPECT_EQ(r->sharedMaterial(), batches[i].material);
     }
     first += expected[i].count;
@@ -132,6 +133,28 @@ TEST_F(DrawListTest, SwappingTheSharedMaterialMovesRenderersBetweenBatches) {
   EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 2"))->instanceCount, 3u);
 }
 
+// The draw order follows a material's colour as it is now: one faded below full alpha draws
+// with the blended ones (ahead of the glass, whose pair was seen after its pairs), and back at
+// full alpha it takes its place among the opaque ones again.
+TEST_F(DrawListTest, AMaterialFadedToBlendedDrawsAfterTheOpaqueOnesUntilItIsOpaqueAgain) {
+  const engine::Material& red = *RendererOf("Red Cube 1").sharedMaterial();
+  const glm::vec4 solid = red.color();
+  red.SetColor({1, 0, 0, 0.4f});
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Blue", 2},
+                         {"cube", "Test Red", 3},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Glass", 1}});
+  red.SetColor(solid);
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 3},
+                         {"sphere", "Test Red", 2},
+                         {"cube", "Test Blue", 2},
+                         {"cube", "Test Glass", 1}});
+}
+
 TEST_F(DrawListTest, InactiveDisabledAndDestroyedRenderersAreNotDrawn) {
   EXPECT_EQ(list().BatchOf(RendererOf("Hidden Cube")), nullptr);
   EXPECT_EQ(list().BatchOf(RendererOf("No Mesh")), nullptr);
@@ -147,12 +170,56 @@ TEST_F(DrawListTest, InactiveDisabledAndDestroyedRenderersAreNotDrawn) {
                          {"cube", "Test Glass", 1}});
 }
 
+// A live renderer's mesh, material and shadow are drawn as last set, also for renderers that
+// took another's place in the live list when that one left it, and a renderer coming back
+// brings what it had.
+TEST_F(DrawListTest, SettersOnLiveRenderersShowAfterOthersLeaveTheList) {
+  const engine::Mesh* sphere = engine::Mesh::BuiltIn("sphere");
+  const engine::Material* blue = RendererOf("Blue Cube 1").sharedMaterial();
+  // The first renderer to become live leaves: the last one ("No Mesh") takes its place.
+  RendererOf("Red Cube 1").SetEnabled(false);
+  RendererOf("No Mesh").SetMesh(sphere);
+  RendererOf("Blue Cube 2").SetMesh(sphere);
+  RendererOf("Red Cube 3").SetSharedMaterial(blue);
+  game.Step();
+  ExpectBatches(list(), {{"plane", "Test Ground", 1},
+                         {"cube", "Test Red", 1},
+                         {"sphere", "Test Red", 3},
+                         {"cube", "Test Blue", 2},
+                         {"sphere", "Test Blue", 1},
+                         {"cube", "Test Glass", 1}});
+
+  RendererOf("No Mesh").SetMesh(nullptr);
+  RendererOf("Red Cube 1").SetEnabled(true);
+  game.Step();
+  EXPECT_EQ(list().BatchOf(RendererOf("No Mesh")), nullptr);
+  ASSERT_NE(list().BatchOf(RendererOf("Red Cube 1")), nullptr);
+  EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 1"))->instanceCount, 2u);
+
+  // Shadows follow the flag of whoever is live now.
+  engine::DrawList presented;
+  auto shadowsAfter = [&](const std::function<void()>& change) {
+    change();
+    presented.Build(true);
+    return presented.shadows().size();
+  };
+  EXPECT_EQ(shadowsAfter([] {}), 0u);
+  EXPECT_EQ(shadowsAfter([&] {
+              RendererOf("Red Sphere 2").SetCastsShadow(true);
+              RendererOf("Glass").SetCastsShadow(true);
+            }),
+            2u);
+  EXPECT_EQ(shadowsAfter([&] { RendererOf("Red Sphere 2").SetEnabled(false); }), 1u);
+  EXPECT_EQ(shadowsAfter([&] { RendererOf("Glass").SetCastsShadow(false); }), 0u);
+  EXPECT_EQ(shadowsAfter([&] { RendererOf("Red Sphere 2").SetEnabled(true); }), 1u);
+}
+
 TEST_F(DrawListTest, LiveListsHoldOnlyTheCurrentScenesRenderersAfterReloads) {
   EXPECT_EQ(engine::MeshRenderer::Live().size(), 10u);
   game.Load(R"({"objects": [)" + Renderer("Only", "capsule", "Blue") + "]}");
   game.Step();
   ASSERT_EQ(engine::MeshRenderer::Live().size(), 1u);
-  EXPECT_EQ(engine::MeshRenderer::Live()[0], &RendererOf("Only"));
+  EXPECT_EQ(engine::MeshRenderer::Live()[0].renderer, &RendererOf("Only"));
   ExpectBatches(list(), {{"capsule", "Test Blue", 1}});
 
   game.Load(FixtureScene());
@@ -244,7 +311,7 @@ TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDe
       EXPECT_LT(glm::distance(list.matrices()[slot][column], want[column]), 1e-4f) << "column " << column;
   }
   const auto& cube = *game.scene().Find("Far Cube")->GetComponent<engine::MeshRenderer>();
-  EXPECT_EQ(list.BatchOf(cube)->mesh, cube.mesh);
+  EXPECT_EQ(list.BatchOf(cube)->mesh, cube.mesh());
 
   // Headless batches name the authored mesh, wherever the renderer is.
   list.Build(false);
