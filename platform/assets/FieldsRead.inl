@@ -119,12 +119,15 @@ void Fields::Read(const nlohmann::json& j, T& value) {
     if (!ReadArray(j, count)) return;
     value.clear();
     value.resize(count);
-    std::string base = field;
+    const size_t outer = field.size();
     for (size_t i = 0; i < count; ++i) {
-      field = base + "[" + std::to_string(i) + "]";
+      field.resize(outer);
+      field += '[';
+      field += std::to_string(i);
+      field += ']';
       Read(Element(j, i), value[i]);
     }
-    field = base;
+    field.resize(outer);
   } else if constexpr (Described<T> && !std::is_base_of_v<Component, T>) {
     if (!IsObject(j)) return;
     Fields nested(j, *context, objectPath, QualifiedField());
