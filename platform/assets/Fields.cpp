@@ -15,7 +15,9 @@ using nlohmann::json;
 
 Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName,
                std::vector<std::string> reservedNames)
-    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), reserved(std::move(reservedNames)) {}
+    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), reserved(std::move(reservedNames)) {
+  consumed.reserve(obj.size());
+}
 
 Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* required)
     : names(&fieldNames), requiredNames(required) {}
