@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/assets/ContentJson.h"
 #include "platform/core/Engine.h"
@@ -33,10 +35,35 @@ Registry& registry() {
   return r;
 }
 
+// An asset is cached under its C++ type and resource path; a lookup names the path without
+// copying it.
+struct AssetKey {
+  std::type_index type;
+  std::string path;
+};
+struct AssetKeyView {
+  std::type_index type;
+  std::string_view path;
+};
+struct AssetKeyHash {
+  using is_transparent = void;
+  size_t operator()(const AssetKeyView& k) const {
+    return std::hash<std::type_index>{}(k.type) * 31 + std::hash<std::string_view>{}(k.path);
+  }
+  size_t operator()(const AssetKey& k) const { return (*this)(AssetKeyView{k.type, k.path}); }
+};
+struct AssetKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return a.type == b.type && std::string_view(a.path) == std::string_view(b.path);
+  }
+};
+
 struct Cache {
   std::filesystem::path assetsDir;
-  std::map<std::string, json> files;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
+  std::unordered_map<std::string, json> files;
+  std::unordered_map<AssetKey, std::shared_ptr<const void>, AssetKeyHash, AssetKeyEqual> assets;
 };
 Cache& cache() {
   static Cache c;
@@ -167,17 +194,17 @@ const json& Content::Json(const std::string& resourcePath) {
 void Content::Provide(const std::string& resourcePath, json content) {
   cache().files[resourcePath] = std::move(content);
   // Anything built from the old text is stale.
-  std::erase_if(cache().assets, [&](const auto& entry) { return entry.first.second == resourcePath; });
+  std::erase_if(cache().assets, [&](const auto& entry) { return entry.first.path == resourcePath; });
 }
 
 const void* Content::Cached(const std::type_info& type, const std::string& path) {
-  auto it = cache().assets.find({type, path});
+  auto it = cache().assets.find(AssetKeyView{type, path});
   return it == cache().assets.end() ? nullptr : it->second.get();
 }
 
 const void* Content::Store(const std::type_info& type, const std::string& path, std::shared_ptr<const void> asset) {
   const void* raw = asset.get();
-  cache().assets[{type, path}] = std::move(asset);
+  cache().assets.insert_or_assign(AssetKey{type, path}, std::move(asset));
   return raw;
 }
 
