@@ -311,22 +311,17 @@ struct ContentBuilder {
   // The object-level members shared by plain objects, instances and overrides.
   void ApplyObjectMembers(const json& node, SceneObject& object, BuildContext& ctx, const std::string& path) {
     Fields f(node, ctx, path, "");
-    std::string name = object.name, tag = object.tag;
+    // A member that is wrong is reported and leaves its value as it was.
     int layer = object.layer;
     bool active = object.activeSelf();
-    glm::vec3 position = object.transform.localPosition, scale = object.transform.localScale;
-    glm::quat rotation = object.transform.localRotation;
-    f("name", name)("tag", tag)("layer", layer)("active", active)("position", position)("rotation", rotation)("scale", scale);
+    Transform& t = object.transform;
+    f("name", object.name)("tag", object.tag)("layer", layer)("active", active);
+    f("position", t.localPosition)("rotation", t.localRotation)("scale", t.localScale);
     if (layer < 0 || layer > 31) {
       ctx.Issue(path, "layer", "expected a physics layer from 0 to 31, got " + std::to_string(layer));
       layer = 0;
     }
-    object.name = name;
-    object.tag = tag;
     object.layer = layer;
-    object.transform.localPosition = position;
-    object.transform.localRotation = rotation;
-    object.transform.localScale = scale;
     // The authored flag wins in both directions. No hook runs here: Awake waits until every
     // reference of the build is bound, and an object left inactive wakes when first activated.
     object.SetActiveUnawoken(active);

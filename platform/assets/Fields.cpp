@@ -308,13 +308,10 @@ bool Fields::IsObject(const json& j) {
 
 bool Fields::IsNull(const json& j) { return j.is_null(); }
 
-std::string Fields::AssetPath(const json& j, bool& ok) {
-  ok = j.is_string();
-  if (!ok) {
-    Error("expected a resource path, got " + Describe(j));
-    return {};
-  }
-  return j.get<std::string>();
+const std::string* Fields::AssetPath(const json& j) {
+  if (j.is_string()) return &j.get_ref<const std::string&>();
+  Error("expected a resource path, got " + Describe(j));
+  return nullptr;
 }
 
 void Fields::AssetError(const std::exception& e) {

@@ -158,7 +158,8 @@ class Fields {
   const nlohmann::json& Element(const nlohmann::json& j, size_t i);
   bool IsObject(const nlohmann::json& j);
   bool IsNull(const nlohmann::json& j);
-  std::string AssetPath(const nlohmann::json& j, bool& ok);
+  /// The resource path j holds, or nullptr (and the error recorded) when it is no text.
+  const std::string* AssetPath(const nlohmann::json& j);
   void AssetError(const std::exception& e);
 
   const nlohmann::json* object = nullptr;

@@ -96,11 +96,10 @@ void Fields::Read(const nlohmann::json& j, T& value) {
       value = nullptr;
       return;
     }
-    bool ok = false;
-    std::string path = AssetPath(j, ok);
-    if (!ok) return;
+    const std::string* path = AssetPath(j);
+    if (!path) return;
     try {
-      value = Content::Load<A>(path);
+      value = Content::Load<A>(*path);
     } catch (const std::exception& e) {
       AssetError(e);
     }
