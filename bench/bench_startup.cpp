@@ -10,9 +10,10 @@
 //                           This is the app's own start-up path in the order the app runs it.
 //   BM_UIAtlas/0|1          the UI atlas of the presented start: the font baked (0), or read
 //                           from its cache file (1).
-//   BM_StageReload/0|1      a stage reload as the game does it behind the cover (the scene asked
-//                           for at the end of a frame, then the new scene's first frame),
-//                           headless (0) or presented (1).
+//   BM_StageReload/0|1      a stage reload as the game does it behind the cover: the cover fades
+//                           to black (not measured), its fade's end asks for the scene, which
+//                           is reloaded at the end of that frame; then the new scene's first
+//                           frame. Headless (0) or presented (1).
 //   BM_InPlay/0|1           the game scene played for 20 s of game time, headless (0) or
 //                           presented (1); no time is measured, only memory.
 //
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "game/GameComponents.h"
+#include "game/flow/Cover.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
@@ -179,10 +181,24 @@ void BM_StageReload(benchmark::State& state) {
   if (!game) return;
   for (int warm = 0; warm < 30; ++warm) game->engine->Step();
   for (auto _ : state) {
-    game->engine->LoadScene(0);
-    // The frame that ends with the reload, then the new scene's first.
+    state.PauseTiming();
+    game::Cover* cover = game::Cover::instance;
+    if (!cover) {
+      state.SkipWithError("the game scene has no cover");
+      return;
+    }
+    // The fade to black runs unmeasured up to the frame that shows the cover opaque.
+    cover->In();
+    while (cover->ThisImage->color.a < 1) game->engine->Step();
+    state.ResumeTiming();
+    // The fade ends and asks for the scene, which is reloaded at the end of that frame; then the
+    // new scene's first frame, whose cover has begun to fade out.
     game->engine->Step();
     game->engine->Step();
+    if (game::Cover::instance->ThisImage->color.a >= 1) {
+      state.SkipWithError("the scene was not reloaded behind the cover");
+      return;
+    }
   }
   ReportMemory(state);
 }

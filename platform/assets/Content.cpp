@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/assets/ContentJson.h"
 #include "platform/core/Engine.h"
@@ -33,10 +35,35 @@ Registry& registry() {
   return r;
 }
 
+// An asset is cached under its C++ type and resource path; a lookup names the path without
+// copying it.
+struct AssetKey {
+  std::type_index type;
+  std::string path;
+};
+struct AssetKeyView {
+  std::type_index type;
+  std::string_view path;
+};
+struct AssetKeyHash {
+  using is_transparent = void;
+  size_t operator()(const AssetKeyView& k) const {
+    return std::hash<std::type_index>{}(k.type) * 31 + std::hash<std::string_view>{}(k.path);
+  }
+  size_t operator()(const AssetKey& k) const { return (*this)(AssetKeyView{k.type, k.path}); }
+};
+struct AssetKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return a.type == b.type && std::string_view(a.path) == std::string_view(b.path);
+  }
+};
+
 struct Cache {
   std::filesystem::path assetsDir;
-  std::map<std::string, json> files;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
+  std::unordered_map<std::string, json> files;
+  std::unordered_map<AssetKey, std::shared_ptr<const void>, AssetKeyHash, AssetKeyEqual> assets;
 };
 Cache& cache() {
   static Cache c;
@@ -167,17 +194,17 @@ const json& Content::Json(const std::string& resourcePath) {
 void Content::Provide(const std::string& resourcePath, json content) {
   cache().files[resourcePath] = std::move(content);
   // Anything built from the old text is stale.
-  std::erase_if(cache().assets, [&](const auto& entry) { return entry.first.second == resourcePath; });
+  std::erase_if(cache().assets, [&](const auto& entry) { return entry.first.path == resourcePath; });
 }
 
 const void* Content::Cached(const std::type_info& type, const std::string& path) {
-  auto it = cache().assets.find({type, path});
+  auto it = cache().assets.find(AssetKeyView{type, path});
   return it == cache().assets.end() ? nullptr : it->second.get();
 }
 
 const void* Content::Store(const std::type_info& type, const std::string& path, std::shared_ptr<const void> asset) {
   const void* raw = asset.get();
-  cache().assets[{type, path}] = std::move(asset);
+  cache().assets.insert_or_assign(AssetKey{type, path}, std::move(asset));
   return raw;
 }
 
@@ -284,22 +311,17 @@ struct ContentBuilder {
   // The object-level members shared by plain objects, instances and overrides.
   void ApplyObjectMembers(const json& node, SceneObject& object, BuildContext& ctx, const std::string& path) {
     Fields f(node, ctx, path, "");
-    std::string name = object.name, tag = object.tag;
+    // A member that is wrong is reported and leaves its value as it was.
     int layer = object.layer;
     bool active = object.activeSelf();
-    glm::vec3 position = object.transform.localPosition, scale = object.transform.localScale;
-    glm::quat rotation = object.transform.localRotation;
-    f("name", name)("tag", tag)("layer", layer)("active", active)("position", position)("rotation", rotation)("scale", scale);
+    Transform& t = object.transform;
+    f("name", object.name)("tag", object.tag)("layer", layer)("active", active);
+    f("position", t.localPosition)("rotation", t.localRotation)("scale", t.localScale);
     if (layer < 0 || layer > 31) {
       ctx.Issue(path, "layer", "expected a physics layer from 0 to 31, got " + std::to_string(layer));
       layer = 0;
     }
-    object.name = name;
-    object.tag = tag;
     object.layer = layer;
-    object.transform.localPosition = position;
-    object.transform.localRotation = rotation;
-    object.transform.localScale = scale;
     // The authored flag wins in both directions. No hook runs here: Awake waits until every
     // reference of the build is bound, and an object left inactive wakes when first activated.
     object.SetActiveUnawoken(active);

@@ -13,8 +13,11 @@ namespace engine {
 
 using nlohmann::json;
 
-Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName, std::vector<std::string> reserved)
-    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), consumed(std::move(reserved)) {}
+Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName,
+               std::vector<std::string> reservedNames)
+    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), reserved(std::move(reservedNames)) {
+  consumed.reserve(obj.size());
+}
 
 Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* required)
     : names(&fieldNames), requiredNames(required) {}
@@ -22,9 +25,9 @@ Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* r
 Fields::Fields(std::vector<BindableMethod>& methodList) : methods(&methodList) {}
 
 const json* Fields::Member(const char* name) {
-  auto it = object->find(name);
+  auto it = object->find(std::string_view(name));
   if (it == object->end()) return nullptr;
-  consumed.emplace_back(name);
+  consumed.push_back(&*it);
   return &*it;
 }
 
@@ -33,7 +36,8 @@ bool Fields::Has(const char* name) const { return object && object->contains(nam
 void Fields::Finish() {
   if (!object) return;
   for (auto it = object->begin(); it != object->end(); ++it) {
-    if (std::find(consumed.begin(), consumed.end(), it.key()) != consumed.end()) continue;
+    if (std::find(consumed.begin(), consumed.end(), &*it) != consumed.end()) continue;
+    if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
     context->Issue(objectPath, owner.empty() ? it.key() : owner + "." + it.key(),
                    "unknown field (" + (owner.empty() ? std::string("this object") : owner) + " has no field of that name)");
   }
@@ -304,13 +308,10 @@ bool Fields::IsObject(const json& j) {
 
 bool Fields::IsNull(const json& j) { return j.is_null(); }
 
-std::string Fields::AssetPath(const json& j, bool& ok) {
-  ok = j.is_string();
-  if (!ok) {
-    Error("expected a resource path, got " + Describe(j));
-    return {};
-  }
-  return j.get<std::string>();
+const std::string* Fields::AssetPath(const json& j) {
+  if (j.is_string()) return &j.get_ref<const std::string&>();
+  Error("expected a resource path, got " + Describe(j));
+  return nullptr;
 }
 
 void Fields::AssetError(const std::exception& e) {

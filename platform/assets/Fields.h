@@ -91,12 +91,14 @@ class Fields {
   Fields& operator()(const char* name, T& value) {
     if (names) names->push_back(name);
     if (!object) return *this;
-    const nlohmann::json* member = Member(name);
-    if (member) {
-      std::string saved = field;
-      field = field.empty() ? std::string(name) : field + "." + name;
+    if (const nlohmann::json* member = Member(name)) {
+      // The name joins the field path of messages while its value is read; every read leaves the
+      // path as it found it.
+      const size_t outer = field.size();
+      if (outer) field += '.';
+      field += name;
       Read(*member, value);
-      field = std::move(saved);
+      field.resize(outer);
     }
     return *this;
   }
@@ -156,13 +158,16 @@ class Fields {
   const nlohmann::json& Element(const nlohmann::json& j, size_t i);
   bool IsObject(const nlohmann::json& j);
   bool IsNull(const nlohmann::json& j);
-  std::string AssetPath(const nlohmann::json& j, bool& ok);
+  /// The resource path j holds, or nullptr (and the error recorded) when it is no text.
+  const std::string* AssetPath(const nlohmann::json& j);
   void AssetError(const std::exception& e);
 
   const nlohmann::json* object = nullptr;
   BuildContext* context = nullptr;
   std::string objectPath, owner, field;
-  std::vector<std::string> consumed;
+  /// Members that need no field (a component's "type"), and the values the fields have read.
+  std::vector<std::string> reserved;
+  std::vector<const nlohmann::json*> consumed;
   std::vector<std::string>* names = nullptr;
   std::vector<std::string>* requiredNames = nullptr;
   std::vector<BindableMethod>* methods = nullptr;

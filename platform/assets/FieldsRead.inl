@@ -96,11 +96,10 @@ void Fields::Read(const nlohmann::json& j, T& value) {
       value = nullptr;
       return;
     }
-    bool ok = false;
-    std::string path = AssetPath(j, ok);
-    if (!ok) return;
+    const std::string* path = AssetPath(j);
+    if (!path) return;
     try {
-      value = Content::Load<A>(path);
+      value = Content::Load<A>(*path);
     } catch (const std::exception& e) {
       AssetError(e);
     }
@@ -119,12 +118,15 @@ void Fields::Read(const nlohmann::json& j, T& value) {
     if (!ReadArray(j, count)) return;
     value.clear();
     value.resize(count);
-    std::string base = field;
+    const size_t outer = field.size();
     for (size_t i = 0; i < count; ++i) {
-      field = base + "[" + std::to_string(i) + "]";
+      field.resize(outer);
+      field += '[';
+      field += std::to_string(i);
+      field += ']';
       Read(Element(j, i), value[i]);
     }
-    field = base;
+    field.resize(outer);
   } else if constexpr (Described<T> && !std::is_base_of_v<Component, T>) {
     if (!IsObject(j)) return;
     Fields nested(j, *context, objectPath, QualifiedField());

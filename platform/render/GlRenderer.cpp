@@ -6,6 +6,7 @@
 #include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -185,19 +186,24 @@ void GlRenderer::WaitForShownFrame() {
 void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height) {
   frameStats = {};
   WaitForShownFrame();
+  const auto uiStart = std::chrono::steady_clock::now();
+  uiGeometry.Build(ui, atlas);
+  frameStats.engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
+  UploadAtlas();
+
+  // Under an opaque full-screen quad (the black cover while a scene is swapped) nothing drawn
+  // before it shows: the frame starts in its colour and only what lies above it is drawn.
   const Camera* camera = Camera::main();
-  const glm::vec4 background = camera ? camera->backgroundColor : DefaultBackground;
+  const std::optional<size_t> cover = uiGeometry.ScreenCover(width, height);
+  glm::vec4 background = camera ? camera->backgroundColor : DefaultBackground;
+  if (cover) background = glm::clamp(uiGeometry.screenVertices()[*cover * 4].color, 0.0f, 1.0f);
   glViewport(0, 0, width, height);
   glClearColor(background.r, background.g, background.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   GlCheck("clearing the frame");
 
-  const auto uiStart = std::chrono::steady_clock::now();
-  uiGeometry.Build(ui, atlas);
-  frameStats.engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
-  UploadAtlas();
-  if (camera) {
+  if (camera && !cover) {
     viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
     const Light* light = Light::main();
     const glm::vec3 toLight = -(light ? light->direction() : DefaultLightDirection);
@@ -226,8 +232,8 @@ void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int 
     DrawParticles(list, cameraRotation[0], cameraRotation[1]);
   }
 
-  const auto vertices = uiGeometry.worldVertices();
-  const auto overlay = uiGeometry.screenVertices();
+  const auto vertices = cover ? std::span<const UIVertex>() : uiGeometry.worldVertices();
+  const auto overlay = cover ? uiGeometry.screenVertices().subspan((*cover + 1) * 4) : uiGeometry.screenVertices();
   // One upload for both layers: world quads first, then screen quads.
   const size_t quads = (vertices.size() + overlay.size()) / 4;
   frameStats.uiQuads = static_cast<int>(quads);

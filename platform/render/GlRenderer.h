@@ -6,7 +6,9 @@
 //
 // Order: clear to the camera's background, ground surfaces, shadows, opaque surfaces, blended
 // surfaces, particles, world-space UI (depth-tested, so bars hide behind what stands in front),
-// then the screen-space UI on top. Buffers only ever grow, so steady frames allocate nothing.
+// then the screen-space UI on top. A plain opaque screen quad over the whole frame hides all of
+// that: such a frame is cleared to its colour and draws only the screen UI above it, which gives
+// the same picture. Buffers only ever grow, so steady frames allocate nothing.
 //
 // At most one shown frame is still being drawn by the GPU when the next one starts: Draw waits
 // for the one before last. A software rasteriser otherwise queues several frames' worth of binned

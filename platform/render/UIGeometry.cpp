@@ -37,6 +37,7 @@ void Cuts(float lo, float hi, float borderLo, float borderHi, float uvLo, float 
 void UIGeometry::Build(std::span<const UIDrawItem> items, UIAtlas& atlas) {
   world.clear();
   screen.clear();
+  white = atlas.whiteUv();
   for (const UIDrawItem& item : items) {
     if (item.color.a <= 0 && !item.graphic->GetComponent<Outline>()) continue;
     const Canvas& canvas = *item.canvas;
@@ -65,6 +66,23 @@ void UIGeometry::Build(std::span<const UIDrawItem> items, UIAtlas& atlas) {
     Emit(item, frame, {0, 0}, item.color, atlas);
   }
   EmitScreenParticles(atlas);
+}
+
+std::optional<size_t> UIGeometry::ScreenCover(int width, int height) const {
+  const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+  for (size_t q = screen.size() / 4; q-- > 0;) {
+    const UIVertex* v = &screen[q * 4];
+    // Quad order: lower-left, upper-left, upper-right, lower-right; an unrotated rectangle has
+    // its first and second corners on one vertical, first and last on one horizontal.
+    const bool rectangle = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+                           v[0].position.y == v[3].position.y && v[1].position.y == v[2].position.y;
+    const glm::vec2 lo = glm::min(glm::vec2(v[0].position), glm::vec2(v[2].position));
+    const glm::vec2 hi = glm::max(glm::vec2(v[0].position), glm::vec2(v[2].position));
+    bool plain = true;
+    for (int i = 0; i < 4; ++i) plain = plain && v[i].uv == white && v[i].color == v[0].color;
+    if (rectangle && plain && v[0].color.a >= 1 && lo.x <= 0 && lo.y <= 0 && hi.x >= size.x && hi.y >= size.y) return q;
+  }
+  return std::nullopt;
 }
 
 void UIGeometry::EmitScreenParticles(const UIAtlas& atlas) {

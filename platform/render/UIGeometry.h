@@ -11,6 +11,7 @@
 // Particle effects on a screen-space canvas follow every item as plain squares, one per particle,
 // in the particle's colour times the effect material's.
 #include <glm/glm.hpp>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,11 @@ class UIGeometry {
 
   std::span<const UIVertex> worldVertices() const { return world; }
   std::span<const UIVertex> screenVertices() const { return screen; }
+  /// The last screen quad that hides everything drawn before it on a width x height screen:
+  /// plain (the atlas's white), fully opaque and over every pixel. Nothing under it shows, so the
+  /// renderer may start the frame in its colour and draw only the screen quads after it. Empty
+  /// when no quad hides the whole screen.
+  std::optional<size_t> ScreenCover(int width, int height) const;
 
   /// The pen position (element units) where line `line` of lineCount starts on its baseline,
   /// for a line lineWidth wide, following the text's alignment.
@@ -58,6 +64,7 @@ class UIGeometry {
 
   std::vector<UIVertex> world, screen;
   std::vector<UIVertex>* out = nullptr;
+  glm::vec2 white{0};
 };
 
 }  // namespace engine

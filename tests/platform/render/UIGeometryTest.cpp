@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/core/Scene.h"
@@ -170,6 +171,58 @@ TEST_F(UIGeometryTest, WorldSpaceCanvasesBecomeWorldQuadsAroundTheirObject) {
   // 200 x 40 canvas units at a scale of 0.01, centred on (1, 2, 3).
   EXPECT_LT(glm::distance(g.worldVertices()[0].position, glm::vec3(0, 1.8f, 3)), 1e-5f);
   EXPECT_LT(glm::distance(g.worldVertices()[2].position, glm::vec3(2, 2.2f, 3)), 1e-5f);
+}
+
+// A full-screen cover, a badge above it and a second cover over both (inactive unless a case
+// turns it on), on the 1080 x 1920 test screen.
+const char* CoverScene = R"({"objects": [
+  {"name": "Screen", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Cover", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 1]}]},
+    {"name": "Badge", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100]},
+      {"type": "Image"}]},
+    {"name": "Top", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0.2, 0.4, 0.6, 1]}]}]}]})";
+
+TEST(UIGeometryCoverTest, OnlyAPlainOpaqueQuadOverTheWholeScreenHidesWhatIsUnderIt) {
+  struct Case {
+    const char* what;
+    float alpha;
+    glm::vec2 sizeDelta, shift;
+    bool painted, top;
+    std::optional<size_t> cover;
+  };
+  const Case cases[] = {
+      {"opaque over the screen", 1, {0, 0}, {0, 0}, false, false, 0},
+      {"larger than the screen", 1, {40, 40}, {0, 0}, false, false, 0},
+      {"a second cover above the badge", 1, {0, 0}, {0, 0}, false, true, 2},
+      {"almost opaque", 0.99f, {0, 0}, {0, 0}, false, false, std::nullopt},
+      {"a pixel narrower", 1, {-1, 0}, {0, 0}, false, false, std::nullopt},
+      {"a pixel lower", 1, {0, 0}, {0, -1}, false, false, std::nullopt},
+      {"a painted sprite", 1, {0, 0}, {0, 0}, true, false, std::nullopt},
+  };
+  auto sprite = engine::Sprite::Make(engine::Sprite::Shape::Circle, 32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestGame game;
+    game.Load(CoverScene);
+    engine::SceneObject& cover = *game.scene().Find("Screen/Cover");
+    cover.GetComponent<engine::Image>()->color.a = c.alpha;
+    if (c.painted) cover.GetComponent<engine::Image>()->sprite = sprite.get();
+    auto& rect = *cover.GetComponent<engine::RectTransform>();
+    rect.sizeDelta = c.sizeDelta;
+    rect.anchoredPosition = c.shift;
+    game.scene().Find("Screen/Top")->SetActive(c.top);
+    game.Step();
+    engine::UIAtlas atlas{engine::UIAtlas::DefaultFontFile()};
+    engine::UIGeometry geometry;
+    geometry.Build(engine::UISystem::Current()->CollectDrawList(), atlas);
+    ASSERT_EQ(geometry.screenVertices().size(), (c.top ? 3u : 2u) * 4u);
+    EXPECT_EQ(geometry.ScreenCover(1080, 1920), c.cover);
+  }
 }
 
 }  // namespace
