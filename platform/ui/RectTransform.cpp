@@ -17,8 +17,9 @@ UIRect UIPlacement::CanvasRect() const {
   return {lo, hi - lo};
 }
 
-UIPlacement UIPlacement::Child(const SceneObject& child) const {
-  const auto* rt = child.GetComponent<RectTransform>();
+UIPlacement UIPlacement::Child(const SceneObject& child) const { return Child(child, child.GetComponent<RectTransform>()); }
+
+UIPlacement UIPlacement::Child(const SceneObject& child, const RectTransform* rt) const {
   // The object's local position moves it (and what is below it) in its parent's units, on top
   // of its layout; an object without a RectTransform keeps its parent's rectangle, moved.
   const glm::vec2 moved(child.transform.localPosition);

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Canvas;
+class RectTransform;
 
 /// Where an element sits: its rectangle in its own units (origin at its pivot) and the mapping
 /// p -> offset + scale * p from those units into its canvas's units.
@@ -31,6 +32,8 @@ struct UIPlacement {
   /// The placement of a child object inside this one (an object without a RectTransform takes
   /// this rectangle as it is).
   UIPlacement Child(const SceneObject& child) const;
+  /// The same, with the child's RectTransform (or nullptr) already looked up.
+  UIPlacement Child(const SceneObject& child, const RectTransform* layout) const;
 };
 
 class RectTransform : public Component {

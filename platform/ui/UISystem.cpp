@@ -139,7 +139,7 @@ const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
   // Room for every canvas there is, so more of them showing at once takes nothing from the heap.
   canvasOrder.reserve(Canvas::All().capacity());
   for (Canvas* c : Canvas::All())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) canvasOrder.push_back(c);
+    if (c->isActiveAndEnabled() && IsRoot(*c)) canvasOrder.push_back(c);
   // Sorting order, then hierarchy order, is a strict order of distinct canvases, so std::sort
   // gives the stable result without stable_sort's temporary buffer (an allocation every frame).
   std::sort(canvasOrder.begin(), canvasOrder.end(), [](const Canvas* a, const Canvas* b) {
@@ -152,19 +152,45 @@ const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
 
 void UISystem::Collect(const Canvas& canvas, const SceneObject& object, const UIPlacement& placement) {
   for (auto& component : object.Components()) {
-    const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-    if (!graphic || !graphic->enabled()) continue;
+    if (!RoleOf(*component).graphic) continue;
+    const auto& graphic = static_cast<const Graphic&>(*component);
+    if (!graphic.enabled()) continue;
     UIDrawItem item;
-    item.graphic = graphic;
+    item.graphic = &graphic;
     item.canvas = &canvas;
     item.placement = placement;
     item.corners = RectTransform::CornersOf(placement);
     item.unitScale = placement.scale * canvas.scaleFactor();
-    item.color = graphic->displayColor();
+    item.color = graphic.displayColor();
     drawList.push_back(item);
   }
-  for (const Transform* child : object.transform.Children())
-    if (child->sceneObject().activeSelf()) Collect(canvas, child->sceneObject(), placement.Child(child->sceneObject()));
+  for (const Transform* child : object.transform.Children()) {
+    const SceneObject& below = child->sceneObject();
+    if (below.activeSelf()) Collect(canvas, below, placement.Child(below, LayoutOf(below)));
+  }
+}
+
+const UISystem::TypeRole& UISystem::RoleOf(const Component& component) {
+  const std::type_info* type = &typeid(component);
+  // type_info objects lie at least a pointer apart: the bits above the alignment pick the place.
+  TypeRole& role = typeRoles[(reinterpret_cast<std::uintptr_t>(type) / alignof(std::type_info)) % TypeRoleSlots];
+  if (role.type != type)
+    role = {type, dynamic_cast<const Graphic*>(&component) != nullptr, dynamic_cast<const RectTransform*>(&component) != nullptr,
+            dynamic_cast<const Canvas*>(&component) != nullptr};
+  return role;
+}
+
+bool UISystem::IsRoot(const Canvas& canvas) {
+  for (const Transform* t = canvas.transform().parent(); t; t = t->parent())
+    for (auto& component : t->sceneObject().Components())
+      if (RoleOf(*component).canvas) return false;
+  return true;
+}
+
+const RectTransform* UISystem::LayoutOf(const SceneObject& object) {
+  for (auto& component : object.Components())
+    if (RoleOf(*component).layout) return static_cast<const RectTransform*>(component.get());
+  return nullptr;
 }
 
 Graphic* UISystem::Raycast(glm::vec2 screenPoint) {

@@ -6,6 +6,8 @@
 // looked up again from that graphic at each event, so a handler deactivated or destroyed since
 // the press simply gets nothing. A destroyed graphic drops its presses.
 #include <array>
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -68,12 +70,32 @@ class UISystem : public EngineSystem {
   void Move(const PointerInput& input);
   void Up(const PointerInput& input, bool allowClick);
   Press* FindPress(int pointerId);
+  /// What the draw list walk needs to know of a component type: whether it is a graphic, whether
+  /// it lays its object out (a RectTransform), and whether it is a canvas.
+  struct TypeRole {
+    const std::type_info* type = nullptr;
+    bool graphic = false;
+    bool layout = false;
+    bool canvas = false;
+  };
+  /// Places in the table of roles; a type shares its place with few others, if any.
+  static constexpr size_t TypeRoleSlots = 64;
+
   void Collect(const Canvas& canvas, const SceneObject& object, const UIPlacement& placement);
+  /// The role of component's type, worked out once per type and kept.
+  const TypeRole& RoleOf(const Component& component);
+  /// No canvas above canvas (as Canvas::isRootCanvas).
+  bool IsRoot(const Canvas& canvas);
+  /// The object's first RectTransform, or nullptr (as GetComponent<RectTransform>).
+  const RectTransform* LayoutOf(const SceneObject& object);
 
   EngineOptions options;
   std::vector<Press> presses;
   std::vector<UIDrawItem> drawList;
   std::vector<Canvas*> canvasOrder;
+  /// The roles met so far, each in the place its type_info address picks; a type meeting its
+  /// place taken by another has its role worked out again and takes the place.
+  std::array<TypeRole, TypeRoleSlots> typeRoles{};
 };
 
 /// Makes this subsystem's component types known to content.
