@@ -138,16 +138,28 @@ const std::vector<UIDrawItem>& UISystem::CollectDrawList() {
   canvasOrder.clear();
   // Room for every canvas there is, so more of them showing at once takes nothing from the heap.
   canvasOrder.reserve(Canvas::All().capacity());
-  for (Canvas* c : Canvas::All())
-    if (c->isActiveAndEnabled() && IsRoot(*c)) canvasOrder.push_back(c);
+  for (const Canvas* c : Canvas::All()) {
+    if (!c->isActiveAndEnabled() || !IsRoot(*c)) continue;
+    CanvasPlace place{c, Depth(&c->transform()), {}};
+    if (place.depth < PathRoom) {
+      int level = place.depth;
+      for (const Transform* t = &c->transform(); t; t = t->parent())
+        place.path[static_cast<size_t>(level--)] = t->GetSiblingIndex();
+    }
+    canvasOrder.push_back(place);
+  }
   // Sorting order, then hierarchy order, is a strict order of distinct canvases, so std::sort
   // gives the stable result without stable_sort's temporary buffer (an allocation every frame).
-  std::sort(canvasOrder.begin(), canvasOrder.end(), [](const Canvas* a, const Canvas* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return HierarchyBefore(&a->transform(), &b->transform());
-  });
-  for (const Canvas* c : canvasOrder) Collect(*c, c->sceneObject(), c->RootPlacement());
+  std::sort(canvasOrder.begin(), canvasOrder.end(), DrawsBefore);
+  for (const CanvasPlace& place : canvasOrder) Collect(*place.canvas, place.canvas->sceneObject(), place.canvas->RootPlacement());
   return drawList;
+}
+
+bool UISystem::DrawsBefore(const CanvasPlace& a, const CanvasPlace& b) {
+  if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  if (a.depth >= PathRoom || b.depth >= PathRoom) return HierarchyBefore(&a.canvas->transform(), &b.canvas->transform());
+  // Depth-first order: an ancestor's path is a prefix of its descendants', and comes first.
+  return std::lexicographical_compare(a.path.begin(), a.path.begin() + a.depth + 1, b.path.begin(), b.path.begin() + b.depth + 1);
 }
 
 void UISystem::Collect(const Canvas& canvas, const SceneObject& object, const UIPlacement& placement) {

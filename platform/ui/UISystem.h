@@ -92,7 +92,18 @@ class UISystem : public EngineSystem {
   EngineOptions options;
   std::vector<Press> presses;
   std::vector<UIDrawItem> drawList;
-  std::vector<Canvas*> canvasOrder;
+  /// A canvas to draw and where it stands in the hierarchy: the sibling indices from its root
+  /// object down to it, when it lies no deeper than the path holds.
+  static constexpr int PathRoom = 8;
+  struct CanvasPlace {
+    const Canvas* canvas;
+    int depth;
+    std::array<int, PathRoom> path;
+  };
+  /// Whether a draws before b: sorting order, then hierarchy order.
+  static bool DrawsBefore(const CanvasPlace& a, const CanvasPlace& b);
+
+  std::vector<CanvasPlace> canvasOrder;
   /// The roles met so far, each in the place its type_info address picks; a type meeting its
   /// place taken by another has its role worked out again and takes the place.
   std::array<TypeRole, TypeRoleSlots> typeRoles{};

@@ -4,6 +4,7 @@
 // a canvas in the world.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,50 @@ TEST(DrawListWalkTest, FollowsChangesOfLayoutAndCanvasesAtOnce) {
   EXPECT_EQ(items[3].graphic, bar.GetComponent<engine::Graphic>());
   EXPECT_EQ(items[3].placement.offset, engine::RectTransform::PlacementOf(bar).offset);
   EXPECT_EQ(items[5].graphic, game.scene().Find("Hud/Off")->GetComponent<engine::Graphic>());
+}
+
+// Canvases at many depths below plain objects, one of them deeper than most hierarchies go, all
+// of one sorting order: they draw in depth-first order of the scene as it stands now (an object
+// before what is below it, earlier siblings first), whatever order they were made in.
+TEST(DrawListWalkTest, CanvasesOfOneSortingOrderDrawInHierarchyOrder) {
+  using nlohmann::json;
+  auto canvas = [](const std::string& name) {
+    json mark = {{"name", name + " Mark"}, {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Image"}}})}};
+    return json{{"name", name}, {"components", json::array({{{"type", "Canvas"}}})}, {"children", json::array({mark})}};
+  };
+  auto plain = [](const std::string& name, json children) { return json{{"name", name}, {"children", children}}; };
+  // Shallow and Close two levels down, Deep thirteen.
+  json deep = canvas("Deep");
+  for (int level = 11; level >= 0; --level) deep = plain("Level " + std::to_string(level), json::array({deep}));
+  const json scene = {{"objects", json::array({plain("Stack", json::array({plain("Mid", json::array({canvas("Shallow")})),
+                                                                           plain("Near", json::array({canvas("Close")}))})),
+                                               canvas("Top"), plain("Side", json::array({canvas("Low")})),
+                                               plain("Abyss", json::array({deep}))})}};
+  test::TestGame game;
+  game.Load(scene.dump());
+  game.Step();
+  const std::vector<std::string> made = {"Shallow", "Close", "Top", "Low", "Deep"};
+  struct Case {
+    const char* what;
+    const char* moved;
+    int to;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"as made", nullptr, 0, made},
+      {"a root canvas moved first", "Top", 0, {"Top", "Shallow", "Close", "Low", "Deep"}},
+      {"a plain parent moved before its sibling", "Stack/Near", 0, {"Top", "Close", "Shallow", "Low", "Deep"}},
+      {"the deep branch moved up among the roots", "Abyss", 1, {"Top", "Deep", "Close", "Shallow", "Low"}},
+      {"the branch of two moved first", "Stack", 0, {"Close", "Shallow", "Top", "Deep", "Low"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.moved) game.scene().Find(c.moved)->transform.SetSiblingIndex(c.to);
+    const std::vector<engine::UIDrawItem>& items = engine::UISystem::Current()->CollectDrawList();
+    ASSERT_EQ(items.size(), c.order.size());
+    for (size_t i = 0; i < c.order.size(); ++i)
+      EXPECT_EQ(items[i].graphic->sceneObject().name, c.order[i] + " Mark") << "item " << i;
+  }
 }
 
 }  // namespace
