@@ -111,27 +111,30 @@ GlRenderer::~GlRenderer() {
 }
 
 const GlRenderer::GpuMesh& GlRenderer::MeshOf(const Mesh& mesh) {
-  auto it = meshes.find(&mesh);
-  if (it != meshes.end()) return it->second;
-  // First sight of a mesh: interleave positions and normals into its own buffers.
-  std::vector<float> interleaved;
+  GpuMesh& gpu = meshes[&mesh];
+  if (gpu.serial == mesh.serial()) return gpu;
+  // First sight of a mesh (or a new mesh where a freed one lived): interleave positions and
+  // normals into its own buffers.
+  interleaved.clear();
   interleaved.reserve(mesh.positions.size() * 6);
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     const glm::vec3 p = mesh.positions[i], n = mesh.normals[i];
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
   }
-  GpuMesh gpu;
+  gpu.serial = mesh.serial();
   gpu.indexCount = static_cast<int>(mesh.indices.size());
-  glGenVertexArrays(1, &gpu.vao);
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+  }
   glBindVertexArray(gpu.vao);
-  glGenBuffers(1, &gpu.vertices);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
-  glGenBuffers(1, &gpu.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                GL_STATIC_DRAW);
@@ -143,7 +146,14 @@ const GlRenderer::GpuMesh& GlRenderer::MeshOf(const Mesh& mesh) {
   InstanceMatrixPointers(0);
   glBindVertexArray(0);
   GlCheck("uploading a mesh");
-  return meshes.emplace(&mesh, gpu).first->second;
+  return gpu;
+}
+
+void GlRenderer::UploadNewMeshes() {
+  if (Mesh::LastSerial() == uploadedSerial) return;
+  for (const Mesh* mesh : Mesh::All())
+    if (mesh->serial() > uploadedSerial) MeshOf(*mesh);
+  uploadedSerial = Mesh::LastSerial();
 }
 
 void GlRenderer::Stream(StreamBuffer& buffer, unsigned target, const void* data, size_t bytes) {
@@ -186,6 +196,7 @@ void GlRenderer::WaitForShownFrame() {
 void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height) {
   frameStats = {};
   WaitForShownFrame();
+  UploadNewMeshes();
   const auto uiStart = std::chrono::steady_clock::now();
   uiGeometry.Build(ui, atlas);
   frameStats.engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();

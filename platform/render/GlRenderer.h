@@ -62,13 +62,18 @@ class GlRenderer {
   void FrameShown();
   /// The last frame's figures; engineMs holds the UI geometry's time, glMs is left to the caller.
   const FrameStats& stats() const { return frameStats; }
+  /// Uploads every mesh made since the last call, so that none is first seen during play (the
+  /// first frame after a scene loads does this, for everything the scene and its templates hold).
+  void UploadNewMeshes();
   /// The finished frame as width * height RGBA8 pixels, bottom row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& out);
 
  private:
+  // Kept by the mesh's address; the serial tells a mesh made later at a freed one's address.
   struct GpuMesh {
     unsigned vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
+    std::uint64_t serial = 0;
   };
   struct StreamBuffer {
     unsigned id = 0;
@@ -88,6 +93,8 @@ class GlRenderer {
   UIAtlas atlas;
   UIGeometry uiGeometry;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::uint64_t uploadedSerial = 0;
+  std::vector<float> interleaved;
   StreamBuffer instanceBuffer, shadowBuffer, particleBuffer, uiBuffer;
   unsigned cornerBuffer = 0, shadowVao = 0, particleVao = 0, uiVao = 0, uiIndices = 0, atlasTexture = 0;
   size_t uiIndexQuads = 0;
