@@ -209,6 +209,7 @@ void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int 
   glm::vec4 background = camera ? camera->backgroundColor : DefaultBackground;
   if (cover) background = glm::clamp(uiGeometry.screenVertices()[*cover * 4].color, 0.0f, 1.0f);
   glViewport(0, 0, width, height);
+  if (!particlesWarm) WarmParticles();
   glClearColor(background.r, background.g, background.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -344,10 +345,7 @@ void GlRenderer::DrawShadows(const DrawList& list) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up) {
-  const auto particles = list.particles();
-  if (particles.empty()) return;
-  Stream(particleBuffer, GL_ARRAY_BUFFER, particles.data(), particles.size_bytes());
+void GlRenderer::BindParticles(glm::vec3 right, glm::vec3 up) {
   glUseProgram(shaders.particle.id);
   glUniformMatrix4fv(shaders.particle.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(shaders.particle.right, 1, glm::value_ptr(right));
@@ -357,23 +355,51 @@ void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticleRun(size_t first, size_t count, bool additive) {
+  const size_t offset = first * sizeof(ParticleInstance);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<const void*>(offset + sizeof(glm::vec4)));
+  if (additive)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+  GlCheck("drawing particles");
+}
+
+void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up) {
+  const auto particles = list.particles();
+  if (particles.empty()) return;
+  Stream(particleBuffer, GL_ARRAY_BUFFER, particles.data(), particles.size_bytes());
+  BindParticles(right, up);
   for (const ParticleBatch& batch : list.particleBatches()) {
-    const size_t offset = batch.firstParticle * sizeof(ParticleInstance);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<const void*>(offset + sizeof(glm::vec4)));
-    if (Additive(*batch.material))
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.particleCount));
-    GlCheck("drawing particles");
+    DrawParticleRun(batch.firstParticle, batch.particleCount, Additive(*batch.material));
     ++frameStats.drawCalls;
     frameStats.particles += static_cast<int>(batch.particleCount);
     frameStats.triangles += 2 * static_cast<long long>(batch.particleCount);
   }
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::WarmParticles() {
+  particlesWarm = true;
+  // One invisible particle in the middle of the view in each blend, with the depth test as the
+  // scene's particles have it, before the frame is cleared: the GL driver gets ready for particle
+  // draws (a software rasteriser compiles them) now, not at the first spark in play.
+  const ParticleInstance invisible{{0, 0, 0, 1}, {1, 1, 1, 0}};
+  Stream(particleBuffer, GL_ARRAY_BUFFER, &invisible, sizeof invisible);
+  viewProj = glm::mat4(1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  BindParticles({1, 0, 0}, {0, 1, 0});
+  for (bool additive : {false, true}) DrawParticleRun(0, 1, additive);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix) {

@@ -85,6 +85,9 @@ class GlRenderer {
   void DrawMeshes(const DrawList& list, int fromRank, int toRank);
   void DrawShadows(const DrawList& list);
   void DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up);
+  void BindParticles(glm::vec3 right, glm::vec3 up);
+  void DrawParticleRun(size_t first, size_t count, bool additive);
+  void WarmParticles();
   void DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix);
   void UploadAtlas();
   void WaitForShownFrame();
@@ -100,6 +103,7 @@ class GlRenderer {
   size_t uiIndexQuads = 0;
   std::vector<std::uint32_t> uiIndexPattern;
   glm::mat4 viewProj{1};
+  bool particlesWarm = false;
   // The GL fence after the last shown frame (a GLsync), null when there is none to wait for.
   void* shownFence = nullptr;
   FrameStats frameStats;
