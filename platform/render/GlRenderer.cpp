@@ -209,7 +209,6 @@ void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int 
   glm::vec4 background = camera ? camera->backgroundColor : DefaultBackground;
   if (cover) background = glm::clamp(uiGeometry.screenVertices()[*cover * 4].color, 0.0f, 1.0f);
   glViewport(0, 0, width, height);
-  if (!particlesWarm) WarmParticles();
   glClearColor(background.r, background.g, background.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -371,6 +370,7 @@ void GlRenderer::DrawParticleRun(size_t first, size_t count, bool additive) {
 }
 
 void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up) {
+  if (!particlesWarm) WarmParticles(right, up);
   const auto particles = list.particles();
   if (particles.empty()) return;
   Stream(particleBuffer, GL_ARRAY_BUFFER, particles.data(), particles.size_bytes());
@@ -385,21 +385,18 @@ void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::WarmParticles() {
+void GlRenderer::WarmParticles(glm::vec3 right, glm::vec3 up) {
   particlesWarm = true;
-  // One invisible particle in the middle of the view in each blend, with the depth test as the
-  // scene's particles have it, before the frame is cleared: the GL driver gets ready for particle
-  // draws (a software rasteriser compiles them) now, not at the first spark in play.
+  // One invisible particle in each blend, drawn where the particles are in the frame and in the
+  // same state: the GL driver gets ready for particle draws (a software rasteriser compiles them)
+  // at the first frame, not at the first spark in play. A particle of alpha 0 leaves the colour
+  // and alpha beneath it as they were in both blends, and writes no depth.
   const ParticleInstance invisible{{0, 0, 0, 1}, {1, 1, 1, 0}};
   Stream(particleBuffer, GL_ARRAY_BUFFER, &invisible, sizeof invisible);
-  viewProj = glm::mat4(1);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  BindParticles({1, 0, 0}, {0, 1, 0});
+  BindParticles(right, up);
   for (bool additive : {false, true}) DrawParticleRun(0, 1, additive);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix) {

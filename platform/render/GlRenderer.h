@@ -87,7 +87,7 @@ class GlRenderer {
   void DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up);
   void BindParticles(glm::vec3 right, glm::vec3 up);
   void DrawParticleRun(size_t first, size_t count, bool additive);
-  void WarmParticles();
+  void WarmParticles(glm::vec3 right, glm::vec3 up);
   void DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix);
   void UploadAtlas();
   void WaitForShownFrame();
