@@ -39,6 +39,11 @@ class LiveList {
     slot.index = -1;
   }
   const std::vector<T*>& all() const { return members; }
+  /// Makes room for count members, so that joining up to that many allocates nothing.
+  void Reserve(std::size_t count) {
+    members.reserve(count);
+    slots.reserve(count);
+  }
 
  private:
   std::vector<T*> members;

@@ -111,27 +111,30 @@ GlRenderer::~GlRenderer() {
 }
 
 const GlRenderer::GpuMesh& GlRenderer::MeshOf(const Mesh& mesh) {
-  auto it = meshes.find(&mesh);
-  if (it != meshes.end()) return it->second;
-  // First sight of a mesh: interleave positions and normals into its own buffers.
-  std::vector<float> interleaved;
+  GpuMesh& gpu = meshes[&mesh];
+  if (gpu.serial == mesh.serial()) return gpu;
+  // First sight of a mesh (or a new mesh where a freed one lived): interleave positions and
+  // normals into its own buffers.
+  interleaved.clear();
   interleaved.reserve(mesh.positions.size() * 6);
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     const glm::vec3 p = mesh.positions[i], n = mesh.normals[i];
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
   }
-  GpuMesh gpu;
+  gpu.serial = mesh.serial();
   gpu.indexCount = static_cast<int>(mesh.indices.size());
-  glGenVertexArrays(1, &gpu.vao);
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+  }
   glBindVertexArray(gpu.vao);
-  glGenBuffers(1, &gpu.vertices);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
-  glGenBuffers(1, &gpu.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                GL_STATIC_DRAW);
@@ -143,7 +146,14 @@ const GlRenderer::GpuMesh& GlRenderer::MeshOf(const Mesh& mesh) {
   InstanceMatrixPointers(0);
   glBindVertexArray(0);
   GlCheck("uploading a mesh");
-  return meshes.emplace(&mesh, gpu).first->second;
+  return gpu;
+}
+
+void GlRenderer::UploadNewMeshes() {
+  if (Mesh::LastSerial() == uploadedSerial) return;
+  for (const Mesh* mesh : Mesh::All())
+    if (mesh->serial() > uploadedSerial) MeshOf(*mesh);
+  uploadedSerial = Mesh::LastSerial();
 }
 
 void GlRenderer::Stream(StreamBuffer& buffer, unsigned target, const void* data, size_t bytes) {
@@ -186,6 +196,7 @@ void GlRenderer::WaitForShownFrame() {
 void GlRenderer::Draw(const DrawList& list, std::span<const UIDrawItem> ui, int width, int height) {
   frameStats = {};
   WaitForShownFrame();
+  UploadNewMeshes();
   const auto uiStart = std::chrono::steady_clock::now();
   uiGeometry.Build(ui, atlas);
   frameStats.engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
@@ -333,10 +344,7 @@ void GlRenderer::DrawShadows(const DrawList& list) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up) {
-  const auto particles = list.particles();
-  if (particles.empty()) return;
-  Stream(particleBuffer, GL_ARRAY_BUFFER, particles.data(), particles.size_bytes());
+void GlRenderer::BindParticles(glm::vec3 right, glm::vec3 up) {
   glUseProgram(shaders.particle.id);
   glUniformMatrix4fv(shaders.particle.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(shaders.particle.right, 1, glm::value_ptr(right));
@@ -346,21 +354,47 @@ void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticleRun(size_t first, size_t count, bool additive) {
+  const size_t offset = first * sizeof(ParticleInstance);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<const void*>(offset + sizeof(glm::vec4)));
+  if (additive)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+  GlCheck("drawing particles");
+}
+
+void GlRenderer::DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up) {
+  if (!particlesWarm) WarmParticles(right, up);
+  const auto particles = list.particles();
+  if (particles.empty()) return;
+  Stream(particleBuffer, GL_ARRAY_BUFFER, particles.data(), particles.size_bytes());
+  BindParticles(right, up);
   for (const ParticleBatch& batch : list.particleBatches()) {
-    const size_t offset = batch.firstParticle * sizeof(ParticleInstance);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<const void*>(offset + sizeof(glm::vec4)));
-    if (Additive(*batch.material))
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.particleCount));
-    GlCheck("drawing particles");
+    DrawParticleRun(batch.firstParticle, batch.particleCount, Additive(*batch.material));
     ++frameStats.drawCalls;
     frameStats.particles += static_cast<int>(batch.particleCount);
     frameStats.triangles += 2 * static_cast<long long>(batch.particleCount);
   }
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::WarmParticles(glm::vec3 right, glm::vec3 up) {
+  particlesWarm = true;
+  // One invisible particle in each blend, drawn where the particles are in the frame and in the
+  // same state: the GL driver gets ready for particle draws (a software rasteriser compiles them)
+  // at the first frame, not at the first spark in play. A particle of alpha 0 leaves the colour
+  // and alpha beneath it as they were in both blends, and writes no depth.
+  const ParticleInstance invisible{{0, 0, 0, 1}, {1, 1, 1, 0}};
+  Stream(particleBuffer, GL_ARRAY_BUFFER, &invisible, sizeof invisible);
+  BindParticles(right, up);
+  for (bool additive : {false, true}) DrawParticleRun(0, 1, additive);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
 }

@@ -62,13 +62,18 @@ class GlRenderer {
   void FrameShown();
   /// The last frame's figures; engineMs holds the UI geometry's time, glMs is left to the caller.
   const FrameStats& stats() const { return frameStats; }
+  /// Uploads every mesh made since the last call, so that none is first seen during play (the
+  /// first frame after a scene loads does this, for everything the scene and its templates hold).
+  void UploadNewMeshes();
   /// The finished frame as width * height RGBA8 pixels, bottom row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& out);
 
  private:
+  // Kept by the mesh's address; the serial tells a mesh made later at a freed one's address.
   struct GpuMesh {
     unsigned vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
+    std::uint64_t serial = 0;
   };
   struct StreamBuffer {
     unsigned id = 0;
@@ -80,6 +85,9 @@ class GlRenderer {
   void DrawMeshes(const DrawList& list, int fromRank, int toRank);
   void DrawShadows(const DrawList& list);
   void DrawParticles(const DrawList& list, glm::vec3 right, glm::vec3 up);
+  void BindParticles(glm::vec3 right, glm::vec3 up);
+  void DrawParticleRun(size_t first, size_t count, bool additive);
+  void WarmParticles(glm::vec3 right, glm::vec3 up);
   void DrawUI(std::span<const UIVertex> vertices, size_t firstVertex, const glm::mat4& matrix);
   void UploadAtlas();
   void WaitForShownFrame();
@@ -88,11 +96,14 @@ class GlRenderer {
   UIAtlas atlas;
   UIGeometry uiGeometry;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::uint64_t uploadedSerial = 0;
+  std::vector<float> interleaved;
   StreamBuffer instanceBuffer, shadowBuffer, particleBuffer, uiBuffer;
   unsigned cornerBuffer = 0, shadowVao = 0, particleVao = 0, uiVao = 0, uiIndices = 0, atlasTexture = 0;
   size_t uiIndexQuads = 0;
   std::vector<std::uint32_t> uiIndexPattern;
   glm::mat4 viewProj{1};
+  bool particlesWarm = false;
   // The GL fence after the last shown frame (a GLsync), null when there is none to wait for.
   void* shownFence = nullptr;
   FrameStats frameStats;

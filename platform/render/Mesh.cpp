@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::string_view MeshFolder = "Meshes/";
 
+std::uint64_t lastSerial = 0;
+
+// Never freed: meshes held by other statics may go after this file's statics at exit.
+std::vector<const Mesh*>& liveMeshes() {
+  static auto* list = new std::vector<const Mesh*>;
+  return *list;
+}
+
 std::unique_ptr<Mesh> LoadMeshFile(const std::string& resourcePath) {
   const nlohmann::json& j = Content::Json(resourcePath);
   std::string file = Content::DisplayName(resourcePath);
@@ -53,7 +61,10 @@ Mesh::Mesh(std::string name, std::vector<glm::vec3> positionList, std::vector<gl
     : positions(std::move(positionList)),
       normals(std::move(normalList)),
       indices(std::move(indexList)),
-      meshName(std::move(name)) {
+      meshName(std::move(name)),
+      number(++lastSerial),
+      slot(liveMeshes().size()) {
+  liveMeshes().push_back(this);
   if (positions.empty()) return;
   lower = upper = positions.front();
   for (glm::vec3 p : positions) {
@@ -61,6 +72,18 @@ Mesh::Mesh(std::string name, std::vector<glm::vec3> positionList, std::vector<gl
     upper = glm::max(upper, p);
   }
 }
+
+Mesh::~Mesh() {
+  std::vector<const Mesh*>& list = liveMeshes();
+  const Mesh* last = list.back();
+  list[slot] = last;
+  last->slot = slot;
+  list.pop_back();
+}
+
+std::span<const Mesh* const> Mesh::All() { return liveMeshes(); }
+
+std::uint64_t Mesh::LastSerial() { return lastSerial; }
 
 std::unique_ptr<Mesh> Mesh::LoadAsset(const std::string& resourcePath) {
   if (resourcePath.starts_with(MeshFolder))

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,23 @@ class Mesh {
 
   /// Makes a mesh from its vertices and triangles and computes its bounds.
   Mesh(std::string name, std::vector<glm::vec3> positions, std::vector<glm::vec3> normals, std::vector<std::uint32_t> indices);
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  /// Tells this mesh from every other made in this run, also from one made later at the same
+  /// address after this one is gone (a GPU copy kept by address checks it).
+  std::uint64_t serial() const { return number; }
+  /// Every mesh alive now, low-detail stand-ins included, in no particular order.
+  static std::span<const Mesh* const> All();
+  /// The serial of the newest mesh made so far (0 before the first).
+  static std::uint64_t LastSerial();
 
  private:
   std::string meshName;
+  std::uint64_t number = 0;
+  // Where this mesh stands in the list of live meshes.
+  mutable size_t slot = 0;
   glm::vec3 lower{0}, upper{0};
   std::unique_ptr<Mesh> coarser;
 };

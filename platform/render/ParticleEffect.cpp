@@ -17,10 +17,22 @@ LiveList<ParticleEffect>& liveEffects() {
   static LiveList<ParticleEffect> list;
   return list;
 }
+
+// Effects in existence, live or not: no more can be live at once.
+size_t effectCount = 0;
 }  // namespace
 
+ParticleEffect::ParticleEffect() {
+  // The live list makes room when an effect is made (while content is built), not when a pooled
+  // effect first goes live in play.
+  LiveList<ParticleEffect>& live = liveEffects();
+  if (++effectCount > live.all().capacity()) live.Reserve(std::max<size_t>(effectCount, 2 * live.all().capacity()));
+}
+
+ParticleEffect::~ParticleEffect() { --effectCount; }
+
 void ParticleEffect::Awake() {
-  pool.resize(static_cast<size_t>(std::max(1, maxParticles)));
+  SizePool();
   // Each effect has its own generator: particles never draw from the game's random sequence, so
   // adding an effect changes no game outcome, and runs repeat exactly.
   rng = 0x9E3779B9u ^ static_cast<std::uint32_t>(creationIndex() * 2654435761ll);
@@ -46,13 +58,16 @@ void ParticleEffect::Describe(Fields& f) {
   f("spread", spread)("radius", radius)("gravity", gravity)("startColor", startColor)("endColor", endColor);
   f("startSize", startSize)("endSize", endSize)("looping", looping)("duration", duration)("playOnAwake", playOnAwake);
   f("maxParticles", maxParticles)("jitter", jitter);
+  // Sized as soon as the content gives the capacity: an effect on an object that first wakes in
+  // play (a pooled one) then takes nothing from the heap. Awake sizes it again to what it is then.
+  if (pool.empty()) SizePool();
   f.Method("Play", [this] { Play(); }).Method("Stop", [this] { Stop(); });
 }
 
 const std::vector<ParticleEffect*>& ParticleEffect::Live() { return liveEffects().all(); }
 
 void ParticleEffect::Play() {
-  if (pool.empty()) pool.resize(static_cast<size_t>(std::max(1, maxParticles)));
+  if (pool.empty()) SizePool();
   playing = emitting = true;
   elapsed = emitCarry = 0;
   Emit(burst);
@@ -98,6 +113,8 @@ void ParticleEffect::Simulate(float dt) {
   }
   if (!emitting && alive == 0) playing = false;
 }
+
+void ParticleEffect::SizePool() { pool.resize(static_cast<size_t>(std::max(1, maxParticles))); }
 
 float ParticleEffect::NextUnit() {
   rng ^= rng << 13;

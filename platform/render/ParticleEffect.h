@@ -64,6 +64,11 @@ class ParticleEffect : public Component {
   /// Drawn with this material's colour times each particle's colour (nullptr: plain particles).
   const Material* material = nullptr;
 
+  ParticleEffect();
+  ~ParticleEffect() override;
+  ParticleEffect(const ParticleEffect&) = delete;
+  ParticleEffect& operator=(const ParticleEffect&) = delete;
+
   /// Starts (or restarts) emitting: the burst now, then `rate` per second.
   void Play();
   /// Stops emitting; particles already out live their lifetime, unless clear removes them too.
@@ -98,6 +103,7 @@ class ParticleEffect : public Component {
 
  private:
   void Emit(int count);
+  void SizePool();
   float NextUnit();
 
   std::vector<Particle> pool;
