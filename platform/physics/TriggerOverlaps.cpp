@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/physics/KeyTable.h"
+
 namespace engine {
 
 namespace {
 constexpr size_t FirstTableSize = 1024;
-
-size_t Hash(std::uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdull;
-  key ^= key >> 33;
-  return static_cast<size_t>(key);
-}
 }  // namespace
 
 TriggerOverlaps::TriggerOverlaps() : table(FirstTableSize) { list.reserve(FirstTableSize / 2); }
@@ -24,27 +19,9 @@ std::uint64_t TriggerOverlaps::Key(const btBroadphaseProxy* p, const btBroadphas
   return (std::uint64_t(low) << 32) | high;
 }
 
-size_t TriggerOverlaps::Find(std::uint64_t key) const {
-  const size_t mask = table.size() - 1;
-  size_t i = Hash(key) & mask;
-  while (table[i].key != 0 && table[i].key != key) i = (i + 1) & mask;
-  return i;
-}
+size_t TriggerOverlaps::Find(std::uint64_t key) const { return KeyTable::Find(table, key); }
 
-void TriggerOverlaps::Erase(size_t slot) {
-  // Backward shift: entries after the hole that probed past it move into it, so no probe of a
-  // present key ever meets an empty slot before reaching it.
-  const size_t mask = table.size() - 1;
-  size_t hole = slot;
-  for (size_t i = (slot + 1) & mask; table[i].key != 0; i = (i + 1) & mask) {
-    size_t home = Hash(table[i].key) & mask;
-    if (((i - home) & mask) >= ((i - hole) & mask)) {
-      table[hole] = table[i];
-      hole = i;
-    }
-  }
-  table[hole] = Slot{};
-}
+void TriggerOverlaps::Erase(size_t slot) { KeyTable::Erase(table, slot); }
 
 void TriggerOverlaps::Grow() {
   std::vector<Slot> old(2 * table.size());

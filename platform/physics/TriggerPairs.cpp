@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/KeyTable.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
@@ -11,36 +12,13 @@ namespace engine {
 namespace {
 constexpr size_t FirstTableSize = 256;
 
-size_t Hash(std::uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdull;
-  key ^= key >> 33;
-  return static_cast<size_t>(key);
-}
-
 bool IsTrigger(const btCollisionObject& o) { return o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE; }
 }  // namespace
 
-size_t TriggerPairs::Slot(std::uint64_t key) const {
-  const size_t mask = table.size() - 1;
-  size_t i = Hash(key) & mask;
-  while (table[i].key != 0 && table[i].key != key) i = (i + 1) & mask;
-  return i;
-}
+size_t TriggerPairs::Slot(std::uint64_t key) const { return KeyTable::Find(table, key); }
 
 void TriggerPairs::Erase(size_t slot) {
-  // Backward shift: entries after the hole that probed past it move into it, so no probe of a
-  // present key ever meets an empty slot before reaching it.
-  const size_t mask = table.size() - 1;
-  size_t hole = slot;
-  for (size_t i = (slot + 1) & mask; table[i].key != 0; i = (i + 1) & mask) {
-    size_t home = Hash(table[i].key) & mask;
-    if (((i - home) & mask) >= ((i - hole) & mask)) {
-      table[hole] = table[i];
-      hole = i;
-    }
-  }
-  table[hole] = Entry{};
+  KeyTable::Erase(table, slot);
   --used;
 }
 
