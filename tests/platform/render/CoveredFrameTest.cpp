@@ -7,22 +7,15 @@
 // the same reason).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/GameComponents.h"
-#include "platform/PlatformTypes.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
-#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/OffscreenDraw.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -57,20 +50,7 @@ struct Rgb {
 
 // Draws one frame per case and writes each as a PNG into dir, then leaves the process.
 [[noreturn]] void DrawCases(const std::filesystem::path& dir) {
-  try {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    game::RegisterContentTypes();
-    engine::MemoryPrefsStore store;
-    engine::PrefsStore::Install(&store);
-    engine::EngineOptions options;
-    options.headless = false;
-    options.dataDir = dir;
-    engine::Engine engine(options);
-    engine::InstallSystems(engine);
-    engine::Content::Provide("Materials/Test Red",
-                             nlohmann::json::parse(R"({"type": "Material", "shader": "unlit", "color": [1, 0, 0, 1]})"));
-    engine::Content::Provide("Scenes/Test Cover", nlohmann::json::parse(Scene));
-    engine.LoadSceneNow("Scenes/Test Cover");
+  test::DrawOffscreen(dir, "Scenes/Test Cover", Scene, [&](engine::Engine& engine) {
     engine::SceneObject& cover = *engine.scene().Find("Screen/Cover");
     for (const Case& c : {Opaque, AlmostOpaque, Narrower}) {
       cover.GetComponent<engine::Image>()->color.a = c.alpha;
@@ -78,11 +58,7 @@ struct Rgb {
       engine.GetSystem<engine::RenderSystem>()->RequestScreenshot(dir / c.file);
       engine.Step();
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    std::_Exit(2);
-  }
-  std::_Exit(0);
+  });
 }
 
 class CoveredFrameTest : public ::testing::Test {

@@ -4,24 +4,17 @@
 // checker cannot attribute).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "game/GameComponents.h"
-#include "platform/PlatformTypes.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
-#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderSystem.h"
+#include "tests/support/OffscreenDraw.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -62,20 +55,7 @@ const std::vector<Rect> Upper{{-4, 0.3f, 4, 4}}, Lower{{-4, -4, -0.3f, -0.3f}, {
 // Draws the upper shape, then frees it and makes the lower one in its place, drawing each into
 // a PNG in dir; then leaves the process.
 [[noreturn]] void DrawShapes(const std::filesystem::path& dir) {
-  try {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    game::RegisterContentTypes();
-    engine::MemoryPrefsStore store;
-    engine::PrefsStore::Install(&store);
-    engine::EngineOptions options;
-    options.headless = false;
-    options.dataDir = dir;
-    engine::Engine engine(options);
-    engine::InstallSystems(engine);
-    engine::Content::Provide("Materials/Test Red",
-                             nlohmann::json::parse(R"({"type": "Material", "shader": "unlit", "color": [1, 0, 0, 1]})"));
-    engine::Content::Provide("Scenes/Test Replaced Mesh", nlohmann::json::parse(Scene));
-    engine.LoadSceneNow("Scenes/Test Replaced Mesh");
+  test::DrawOffscreen(dir, "Scenes/Test Replaced Mesh", Scene, [&](engine::Engine& engine) {
     auto& renderer = *engine.scene().Find("Shape")->GetComponent<engine::MeshRenderer>();
     // One place for both meshes: the second is made where the first was freed.
     std::optional<engine::Mesh> shape;
@@ -90,11 +70,7 @@ const std::vector<Rect> Upper{{-4, 0.3f, 4, 4}}, Lower{{-4, -4, -0.3f, -0.3f}, {
     }
     renderer.SetMesh(nullptr);
     engine.Step();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    std::_Exit(2);
-  }
-  std::_Exit(0);
+  });
 }
 
 bool Red(const engine::RgbaImage& image, int x, int y) {
