@@ -25,6 +25,7 @@ void PlayerPrefsExtra::SetString(const std::string& name, const std::string& val
 }
 bool PlayerPrefsExtra::HasKey(const std::string& name) { return PrefsStore::Current().HasKey(name); }
 void PlayerPrefsExtra::DeleteKey(const std::string& name) { PrefsStore::Current().DeleteKey(name); }
+void PlayerPrefsExtra::Reserve(const std::string& name, std::size_t textRoom) { PrefsStore::Current().Reserve(name, textRoom); }
 void PlayerPrefsExtra::Save() { PrefsStore::Current().Save(); }
 
 }  // namespace Extra::Prefs

@@ -1,6 +1,7 @@
 #pragma once
 // The game's access layer over the preference store. Stateless: every call goes to the store, so
 // a value written anywhere is seen by the next read anywhere.
+#include <cstddef>
 #include <string>
 
 namespace Extra::Prefs {
@@ -18,6 +19,8 @@ class PlayerPrefsExtra {
   static bool HasKey(const std::string& name);
   /// Removes the key; removing an absent key does nothing.
   static void DeleteKey(const std::string& name);
+  /// Makes room for name to hold a text of up to textRoom characters; changes no value.
+  static void Reserve(const std::string& name, std::size_t textRoom);
   /// Writes the store to permanent storage now.
   static void Save();
 };

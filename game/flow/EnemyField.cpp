@@ -63,11 +63,17 @@ void EnemyField::StartField() {
     }
   }
   startEnemyUnits = enemyUnits;
-  size_t enemies = 0;
-  for (const EnemyUnit* unit : startEnemyUnits) enemies += unit->StartEnemies.size();
-  dead.reserve(enemies);
-  // "unit:enemy;" with up to two and three digits.
-  killRecord.reserve(enemies * 7);
+  // The longest record, every enemy dead, sizes the record and its room in the store, so that a
+  // kill saves it without taking from the heap.
+  dead.clear();
+  for (size_t unit = 0; unit < startEnemyUnits.size(); ++unit)
+    for (size_t enemy = 0; enemy < startEnemyUnits[unit]->StartEnemies.size(); ++enemy)
+      dead.push_back({static_cast<int>(unit), static_cast<int>(enemy)});
+  killRecord.clear();
+  AppendKillRecord(dead, killRecord);
+  PlayerPrefsExtra::Reserve(KillRecordKey, killRecord.size());
+  dead.clear();
+  killRecord.clear();
   LoadField();
 }
 

@@ -24,7 +24,9 @@ void LayRow(const std::vector<engine::Transform*>& markers, int count, std::vect
 }  // namespace
 
 void FieldLine::Describe(engine::Fields& f) {
-  f.Required("BackgroundRectTransform", BackgroundRectTransform)("PointsFirst", PointsFirst)("PointsSecond", PointsSecond);
+  f.Required("BackgroundRectTransform", BackgroundRectTransform)
+      .RequiredEntries("PointsFirst", PointsFirst)
+      .RequiredEntries("PointsSecond", PointsSecond);
 }
 
 void FieldLine::GetPoints(int count, std::vector<engine::Transform*>& points) {

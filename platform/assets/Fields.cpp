@@ -46,18 +46,26 @@ void Fields::Finish() {
 void Fields::Error(std::string message) { context->Issue(objectPath, QualifiedField(), std::move(message)); }
 
 void Fields::RequireSet(const char* name, const void* value, std::function<bool()> isSet) {
+  RequireSound(name, value, [isSet = std::move(isSet)] {
+    return isSet() ? std::string() : std::string("required, but not set (it is left out or null)");
+  });
+}
+
+void Fields::RequireSound(const char* name, const void* value, std::function<std::string()> problem) {
   std::string saved = field;
   field = field.empty() ? std::string(name) : field + "." + name;
   std::string at = objectPath, where = QualifiedField();
   field = std::move(saved);
   std::vector<ContentIssue>* issues = &context->issues;
   std::string file = context->file;
-  context->Require(value, [issues, file, at, where, isSet = std::move(isSet)] {
-    if (isSet()) return;
-    // A reference that did not resolve has been reported already; one fault, one message.
+  context->Require(value, [issues, file, at, where, problem = std::move(problem)] {
+    std::string message = problem();
+    if (message.empty()) return;
+    // A reference that did not resolve (or an entry of a list) has been reported already; one
+    // fault, one message.
     for (const ContentIssue& i : *issues)
-      if (i.file == file && i.objectPath == at && i.field == where) return;
-    issues->push_back({file, at, where, "required, but not set (it is left out or null)"});
+      if (i.file == file && i.objectPath == at && (i.field == where || i.field.rfind(where + "[", 0) == 0)) return;
+    issues->push_back({file, at, where, std::move(message)});
   });
 }
 

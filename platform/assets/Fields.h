@@ -113,6 +113,20 @@ class Fields {
     return *this;
   }
 
+  /// A list of references whose every entry must be set (the list may be empty): reads it like
+  /// any field, and reports its first null entry after the build, overrides included.
+  template <class T>
+  Fields& RequiredEntries(const char* name, std::vector<T*>& values) {
+    (*this)(name, values);
+    if (object)
+      RequireSound(name, &values, [&values]() -> std::string {
+        for (size_t i = 0; i < values.size(); ++i)
+          if (!values[i]) return "entry " + std::to_string(i) + " is required, but null";
+        return {};
+      });
+    return *this;
+  }
+
   /// A method content can bind a BoundEvent to.
   Fields& Method(const char* name, std::function<void()> fn) {
     if (methods) methods->push_back({name, std::move(fn), {}});
@@ -136,6 +150,8 @@ class Fields {
   const nlohmann::json* Member(const char* name);
   static std::string Describe(const nlohmann::json& j);
   void RequireSet(const char* name, const void* value, std::function<bool()> isSet);
+  /// Reports what problem returns after the build, unless it is empty.
+  void RequireSound(const char* name, const void* value, std::function<std::string()> problem);
 
   template <class T>
   void Read(const nlohmann::json& j, T& value);

@@ -52,6 +52,14 @@ std::string NewIdentifier() {
   throw DeviceError("the device identifier file " + file.string() + " " + what);
 }
 
+/// Syncs the folder so that the names made in it last survive a crash.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 /// Writes text to file so that a crash leaves either no file or the whole text, never a part,
 /// and an existing file is never replaced. False when the file appeared meanwhile.
 bool WriteWhole(const fs::path& file, const std::string& text) {
@@ -66,7 +74,11 @@ bool WriteWhole(const fs::path& file, const std::string& text) {
   bool linked = written && ::link(partial.c_str(), file.c_str()) == 0;
   if (written && !linked) error = errno;
   ::unlink(partial.c_str());
-  if (linked) return true;
+  if (linked) {
+    // The new name lasts through a crash only once its folder is synced.
+    SyncFolder(file.parent_path());
+    return true;
+  }
   if (written && error == EEXIST) return false;
   Fail(file, std::string("could not be written (") + std::strerror(error) + ")");
 }

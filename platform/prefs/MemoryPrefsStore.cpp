@@ -28,6 +28,16 @@ void MemoryPrefsStore::DeleteKey(const std::string& key) {
   if (entry) deleted.insert(std::move(entry));
 }
 
+void MemoryPrefsStore::Reserve(const std::string& key, std::size_t textRoom) {
+  auto it = values.find(key);
+  if (it == values.end()) {
+    it = deleted.try_emplace(key).first;
+    // Nobody sees a deleted entry's value: it becomes a text to hold the room.
+    if (!std::holds_alternative<std::string>(it->second)) it->second = std::string();
+  }
+  if (auto* text = std::get_if<std::string>(&it->second)) text->reserve(textRoom);
+}
+
 MemoryPrefsStore::Value& MemoryPrefsStore::EntryOf(const std::string& key) {
   auto it = values.find(key);
   if (it != values.end()) return it->second;

@@ -17,6 +17,9 @@ class MemoryPrefsStore : public PrefsStore {
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
+  /// An absent key gets a deleted entry holding a text with that room; a key holding an integer
+  /// keeps only its entry.
+  void Reserve(const std::string& key, std::size_t textRoom) override;
   void Save() override {}
   void Commit() override {}
 
@@ -29,8 +32,8 @@ class MemoryPrefsStore : public PrefsStore {
   /// The entry to write key into: the one there, the one key had before it was deleted, or a new one.
   Value& EntryOf(const std::string& key);
 
-  /// Deleted entries, kept with their texts' room for when their keys are written again (a
-  /// record deleted at every stage's end and written at every kill of the next one).
+  /// Deleted and reserved entries, kept with their texts' room for when their keys are written
+  /// (a record deleted at every stage's end and written at every kill of the next one).
   std::map<std::string, Value> deleted;
 };
 

@@ -4,6 +4,7 @@
 // Reads never touch storage. Writes are collected and committed once per frame (EndFrame) in a
 // single transaction, so a killed process loses at most the current frame and never leaves a
 // damaged file. Save() commits at once with a full sync.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ class PrefsStore {
   virtual bool HasKey(const std::string& key) const = 0;
   /// Removes the key; removing an absent key does nothing.
   virtual void DeleteKey(const std::string& key) = 0;
+  /// Makes room for key to hold a text of up to textRoom characters, so that writing it later,
+  /// even for the first time or after a removal, takes nothing from the heap. Changes no value:
+  /// an absent key stays absent.
+  virtual void Reserve(const std::string& key, std::size_t textRoom) = 0;
   /// Commits every pending write now, with a full sync to permanent storage.
   virtual void Save() = 0;
   /// Commits the frame's pending writes in one transaction (the engine calls this once per frame).

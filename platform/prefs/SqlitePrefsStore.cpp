@@ -184,6 +184,7 @@ bool SqlitePrefsStore::Examine(bool recover) {
     if (!recover) return true;
     Recover(path);
     values = MemoryPrefsStore();
+    writes.clear();
     if (!HasBytes(path)) {
       // The rolled-back transaction was the one that made the file.
       RemoveFiles(path);
@@ -345,6 +346,7 @@ void SqlitePrefsStore::LoadValues(sqlite3* connection) {
       default:
         Damaged("the key \"" + key + "\" holds a value that is neither an integer nor a text");
     }
+    writes.try_emplace(std::move(key));
   }
   Check(connection, stepped, "reading it");
 }
@@ -443,9 +445,7 @@ void SqlitePrefsStore::SetInt(const std::string& key, std::int32_t value) {
   auto it = values.entries().find(key);
   if (it != values.entries().end() && it->second == Value(value)) return;
   values.SetInt(key, value);
-  Write& write = Queue(key);
-  write.value = value;
-  write.removal = false;
+  Queue(key).removal = false;
 }
 
 void SqlitePrefsStore::SetString(const std::string& key, const std::string& value) {
@@ -455,16 +455,18 @@ void SqlitePrefsStore::SetString(const std::string& key, const std::string& valu
     if (text && *text == value) return;
   }
   values.SetString(key, value);
-  // A text written again, even after a removal, goes into the queued text's room.
-  Write& write = Queue(key);
-  write.value = value;
-  write.removal = false;
+  Queue(key).removal = false;
 }
 
 void SqlitePrefsStore::DeleteKey(const std::string& key) {
   if (!values.HasKey(key)) return;
   values.DeleteKey(key);
   Queue(key).removal = true;
+}
+
+void SqlitePrefsStore::Reserve(const std::string& key, std::size_t textRoom) {
+  values.Reserve(key, textRoom);
+  writes.try_emplace(key);
 }
 
 SqlitePrefsStore::Write& SqlitePrefsStore::Queue(const std::string& key) {
@@ -511,10 +513,11 @@ void SqlitePrefsStore::WriteRows(sqlite3* connection, sqlite3_stmt* upsertStatem
     sqlite3_stmt* statement = write.removal ? removeStatement : upsertStatement;
     Check(connection, sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC), doing);
     if (!write.removal) {
-      if (const auto* number = std::get_if<std::int32_t>(&write.value)) {
+      const Value& value = values.entries().at(key);
+      if (const auto* number = std::get_if<std::int32_t>(&value)) {
         Check(connection, sqlite3_bind_int(statement, 2, *number), doing);
       } else {
-        const std::string& text = std::get<std::string>(write.value);
+        const std::string& text = std::get<std::string>(value);
         Check(connection, sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), doing);
       }
     }

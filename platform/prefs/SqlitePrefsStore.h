@@ -60,6 +60,7 @@ class SqlitePrefsStore : public PrefsStore {
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
+  void Reserve(const std::string& key, std::size_t textRoom) override;
   /// Commits what is pending and syncs it to permanent storage: the log is checkpointed into the
   /// file, and whatever another connection's read keeps in the log is synced there.
   void Save() override;
@@ -103,10 +104,9 @@ class SqlitePrefsStore : public PrefsStore {
   void OpenForWriting();
   void CloseConnection();
   void SyncLog();
-  /// A key's last write, queued or already committed. A removal keeps the last value, so a text
-  /// written again after it goes into that text's room.
+  /// A key's last write, queued or already committed; the value written is the one the key
+  /// holds in memory.
   struct Write {
-    Value value;
     bool removal = false;
     bool queued = false;
   };
@@ -119,8 +119,8 @@ class SqlitePrefsStore : public PrefsStore {
 
   std::filesystem::path path;
   MemoryPrefsStore values;
-  // Every key written since the store opened stays listed, so a key written again in play takes
-  // nothing from the heap.
+  // Every key the file held at open, reserved or written since stays listed, so writing it in
+  // play takes nothing from the heap.
   std::map<std::string, Write> writes;
   std::size_t queuedWrites = 0;
   sqlite3* db = nullptr;

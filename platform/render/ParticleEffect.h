@@ -81,6 +81,8 @@ class ParticleEffect : public Component {
   bool isEmitting() const { return emitting; }
   int particleCount() const { return static_cast<int>(alive); }
   std::span<const Particle> particles() const { return {pool.data(), alive}; }
+  /// The most particles the effect holds at once.
+  size_t capacity() const { return pool.size(); }
   /// Colour of a particle at its age.
   glm::vec4 ColorOf(const Particle& p) const;
   float SizeOf(const Particle& p) const;

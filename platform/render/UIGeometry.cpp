@@ -87,6 +87,13 @@ std::optional<size_t> UIGeometry::ScreenCover(int width, int height) const {
 
 void UIGeometry::EmitScreenParticles(const UIAtlas& atlas) {
   out = &screen;
+  // Room for every effect full, so the array grows when an effect comes on screen, not each
+  // time one of them holds more particles than ever before.
+  size_t capacity = 0;
+  for (const ParticleEffect* effect : ParticleEffect::Live())
+    if (effect->screenCanvas()) capacity += effect->capacity();
+  if (const size_t needed = screen.size() + 4 * capacity; needed > screen.capacity())
+    screen.reserve(std::max(needed, 2 * screen.capacity()));
   for (const ParticleEffect* effect : ParticleEffect::Live()) {
     const Canvas* canvas = effect->screenCanvas();
     if (!canvas || effect->particleCount() == 0) continue;

@@ -31,7 +31,8 @@ struct UIVertex {
 
 class UIGeometry {
  public:
-  /// Rebuilds both arrays from items (back to front); keeps its storage between calls.
+  /// Rebuilds both arrays from items (back to front); keeps its storage between calls, with room
+  /// for every live screen effect full.
   void Build(std::span<const UIDrawItem> items, UIAtlas& atlas);
 
   std::span<const UIVertex> worldVertices() const { return world; }

@@ -119,4 +119,37 @@ TEST(FieldContentTest, FrameAndBackgroundAreRequired) {
   }
 }
 
+// A marker missing from a row is a content error naming the scene, the frame and the row when the
+// scene loads, never a null marker that play would lay out.
+TEST(FieldContentTest, EveryMarkerOfBothRowsIsRequired) {
+  struct Case {
+    const char* what;
+    const char* row;
+    size_t entry;
+    nlohmann::json marker;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"null in the first row", "PointsFirst", 3, nullptr, "field \"FieldLine.PointsFirst\": entry 3 is required, but null"},
+      {"null in the second row", "PointsSecond", 0, nullptr, "field \"FieldLine.PointsSecond\": entry 0 is required, but null"},
+      {"a path to nothing", "PointsFirst", 5, "Line/First/Nobody", "Line/First/Nobody"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json scene = nlohmann::json::parse(Fixture());
+    scene["objects"][0]["components"][0][c.row][c.entry] = c.marker;
+    test::TestGame game;
+    try {
+      game.Load(scene.dump());
+      ADD_FAILURE() << "the scene loaded";
+    } catch (const engine::ContentError& e) {
+      ASSERT_EQ(e.issues().size(), 1u) << e.what();
+      const engine::ContentIssue& issue = e.issues()[0];
+      EXPECT_EQ(issue.objectPath, "Line");
+      EXPECT_NE(issue.Text().find(c.message), std::string::npos) << issue.Text();
+      EXPECT_FALSE(issue.file.empty());
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The device identifier: made once per data directory, then the same on every run.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +11,19 @@
 #include "platform/device/Device.h"
 #include "platform/device/DeviceError.h"
 #include "tests/support/TestGame.h"
+
+// What this program synced, by path, oldest first: every fsync goes through here.
+std::vector<std::string>& Synced() {
+  static std::vector<std::string> synced;
+  return synced;
+}
+
+extern "C" int fsync(int fd) {
+  char target[4096];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+  if (length > 0) Synced().emplace_back(target, static_cast<size_t>(length));
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -49,6 +64,18 @@ TEST_F(DeviceIdentifierTest, SameDataDirectoryKeepsItsIdentifierAndAnotherGetsIt
   EXPECT_NE(other, id);
   EXPECT_EQ(Device::UniqueIdentifierIn(second), other);
   EXPECT_EQ(Device::UniqueIdentifierIn(first), id);
+}
+
+TEST_F(DeviceIdentifierTest, NewIdentifierIsSyncedAndThenTheFolderThatHoldsItsName) {
+  fs::create_directories(first);
+  const std::string folder = fs::canonical(first).string();
+  Synced().clear();
+  Device::UniqueIdentifierIn(first);
+  EXPECT_EQ(Synced(), (std::vector<std::string>{folder + "/" + Device::IdentifierFileName + ".partial", folder}));
+  // A kept identifier writes nothing.
+  Synced().clear();
+  Device::UniqueIdentifierIn(first);
+  EXPECT_EQ(Synced(), std::vector<std::string>{});
 }
 
 TEST_F(DeviceIdentifierTest, MissingDataDirectoryIsCreated) {

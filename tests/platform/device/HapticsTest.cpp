@@ -44,4 +44,21 @@ TEST(HapticsTest, EachEngineStartsWithAnEmptyRecordAndNoEngineMeansNoHaptics) {
   EXPECT_TRUE(game.engine().GetSystem<engine::DeviceSystem>()->recordedHaptics()->played().empty());
 }
 
+TEST(HapticsTest, RecordKeepsTheLatestPresetsInTheRoomItStartedWith) {
+  engine::RecordingHaptics record;
+  const HapticType* room = nullptr;
+  // Three more plays than it keeps, each preset in turn.
+  const size_t plays = engine::RecordingHaptics::Capacity + 3;
+  for (size_t i = 0; i < plays; ++i) {
+    record.Play(static_cast<HapticType>(i % 9));
+    if (i == 0) room = record.played().data();
+  }
+  ASSERT_EQ(record.played().size(), engine::RecordingHaptics::Capacity);
+  EXPECT_EQ(record.played().data(), room);
+  for (size_t i = 0; i < record.played().size(); ++i) ASSERT_EQ(record.played()[i], static_cast<HapticType>((i + 3) % 9)) << i;
+  record.Clear();
+  record.Play(HapticType::Failure);
+  EXPECT_EQ(record.played(), std::vector<HapticType>{HapticType::Failure});
+}
+
 }  // namespace

@@ -70,4 +70,26 @@ TEST_F(ScreenParticlesTest, PlaysOnTheCanvasAtTheElementsPlace) {
   }
 }
 
+// The screen array has room for every screen effect full from the first build, so a burst that
+// fills an effect moves nothing in memory.
+TEST_F(ScreenParticlesTest, ScreenArrayHoldsEveryEffectFullFromTheFirstBuild) {
+  engine::ParticleEffect& burst = Effect("Screen/Burst");
+  burst.Stop(true);
+  geometry.Build({}, atlas);
+  ASSERT_TRUE(geometry.screenVertices().empty());
+  const engine::UIVertex* room = geometry.screenVertices().data();
+  ASSERT_NE(room, nullptr);
+  for (int count : {3, static_cast<int>(burst.capacity())}) {
+    SCOPED_TRACE(count);
+    burst.burst = count;
+    burst.Stop(true);
+    burst.Play();
+    game.Step();
+    ASSERT_EQ(burst.particleCount(), count);
+    geometry.Build({}, atlas);
+    EXPECT_EQ(geometry.screenVertices().size(), 4u * static_cast<size_t>(count));
+    EXPECT_EQ(geometry.screenVertices().data(), room);
+  }
+}
+
 }  // namespace
