@@ -178,6 +178,9 @@ void CurrencyAnimator::CollectDroppedCurrencies() {
 
 void CurrencyAnimator::LoadAndCollectDroppedCurrencies() {
   for (size_t i = 0; i < droppedCurrencies.size(); ++i) {
+    // Play writes these keys at every pick-up and drop: their entries are made now.
+    PlayerPrefsExtra::Reserve(Data::CurrencyName(Kinds[i]), 0);
+    PlayerPrefsExtra::Reserve(DroppedKeys[i], 0);
     // A count edited by hand below 0 credits nothing.
     Credit(Data::CurrencyName(Kinds[i]), std::max(0, PlayerPrefsExtra::GetInt(DroppedKeys[i], 0)));
     PlayerPrefsExtra::SetInt(DroppedKeys[i], 0);

@@ -31,6 +31,8 @@ void Property::Describe(engine::Fields& f) {
 }
 
 void Property::Start() {
+  // Each payment writes the level and bank: the key's entry is made now, not at the first one.
+  PlayerPrefsExtra::Reserve(PropertyName, 0);
   gameData = GameManager::instance ? GameManager::instance->GameData : nullptr;
   propertylevel = -1;
   Check(true);
