@@ -80,6 +80,8 @@ Currency* ObjectPool::MakeCurrency() {
   Currency* currency = engine::Instantiate(*currencyTemplate).GetComponent<Currency>();
   currency->DeActivate();
   spawnedCurrencies.push_back(currency);
+  // Every currency made may come back to the pool: its room is made with it, not at its return.
+  availableCurrencies.reserve(spawnedCurrencies.capacity());
   return currency;
 }
 
@@ -90,6 +92,9 @@ Friend* ObjectPool::MakeFriend() {
   object.name = std::string("Friend ") + number;
   ++friendsSpawned;
   ++friendsMade;
+  // Every friend made may come back to the pool: its room is made with it, not at its return.
+  if (availableFriends.capacity() < static_cast<size_t>(friendsMade))
+    availableFriends.reserve(2 * static_cast<size_t>(friendsMade));
   Friend* friendCharacter = object.GetComponent<Friend>();
   friendCharacter->Activate(false, true);
   return friendCharacter;

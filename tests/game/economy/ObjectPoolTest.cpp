@@ -60,6 +60,27 @@ TEST_F(ObjectPoolTest, AnEmptyCurrencyListMakesANewOneThatJoinsWhenReturned) {
   EXPECT_EQ(pool->availableCurrencies, std::vector<Currency*>{extra});
 }
 
+// What the pool makes in play has its room on the pool's lists from the moment it is made, so
+// taking it back moves nothing in memory.
+TEST_F(ObjectPoolTest, ObjectsMadeInPlayComeBackIntoRoomMadeWithThem) {
+  Load({.currencies = 1, .friends = 1});
+  std::vector<Currency*> currencies;
+  std::vector<game::Friend*> friends;
+  for (int i = 0; i < 5; ++i) currencies.push_back(pool->GetCurrency());
+  for (int i = 0; i < 4; ++i) friends.push_back(pool->GetFriend());
+  ASSERT_EQ(pool->spawnedCurrencies.size(), 5u);
+  ASSERT_GE(pool->availableCurrencies.capacity(), 5u);
+  ASSERT_GE(pool->availableFriends.capacity(), 4u);
+  const Currency* const* currencyRoom = pool->availableCurrencies.data();
+  game::Friend* const* friendRoom = pool->availableFriends.data();
+  for (Currency* c : currencies) pool->SaveCurrency(c);
+  for (game::Friend* f : friends) pool->SaveFriend(f);
+  EXPECT_EQ(pool->availableCurrencies, currencies);
+  EXPECT_EQ(pool->availableFriends, friends);
+  EXPECT_EQ(pool->availableCurrencies.data(), currencyRoom);
+  EXPECT_EQ(pool->availableFriends.data(), friendRoom);
+}
+
 TEST_F(ObjectPoolTest, FriendsAreNumberedInTheOrderTheyAreMadeAndSwitchedOff) {
   Load({.friends = 3});
   ASSERT_EQ(pool->availableFriends.size(), 3u);
