@@ -21,7 +21,8 @@
 //
 // Counters: fighters, time_per_fighter (wall time per frame divided by fighters),
 // heap_allocs_per_frame (global operator new calls per timed frame; must read 0), living (fighters
-// alive at the end of the timed frames). A world is kept between the repetitions of one case, so
+// alive at the end of the timed frames), renderers (live mesh renderers at the end, each drawn
+// with its own world matrix). A world is kept between the repetitions of one case, so
 // later repetitions go on with the same fight. Run it on one core (taskset -c N).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -298,6 +300,7 @@ void RunFight(benchmark::State& state, bool withBase) {
       benchmark::Counter(fighters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["heap_allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["living"] = world->Living();
+  state.counters["renderers"] = static_cast<double>(engine::MeshRenderer::Live().size());
 }
 
 void BM_Fight(benchmark::State& state) { RunFight(state, false); }

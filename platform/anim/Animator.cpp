@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+
 #include "platform/assets/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -20,7 +22,12 @@ Transform* FindBelow(Transform& root, std::string_view name) {
 Transform* FindBelow(Transform* root, std::string_view name) { return root ? FindBelow(*root, name) : nullptr; }
 }  // namespace
 
-void Animator::Awake() { Rebind(); }
+void Animator::Awake() {
+  Rebind();
+  // Listed now rather than at the first pass, so that a model first worn in play takes nothing
+  // from the heap then.
+  ListIKHandlers();
+}
 
 void Animator::Describe(Fields& f) {
   f("speed", speed)("strideLength", strideLength)("walkSwing", walkSwing)("armReach", armReach);
@@ -94,13 +101,33 @@ void Animator::ApplyPose(const RigPose& pose) {
   }
 }
 
-void Animator::RunIKPass() {
-  goals = {};
-  // By index: a handler that adds a component to this object must not invalidate the walk.
+void Animator::ListIKHandlers() {
+  ikHandlers.clear();
   const auto& components = sceneObject().Components();
   for (size_t i = 0; i < components.size(); ++i)
-    if (auto* h = dynamic_cast<IAnimatorIKHandler*>(components[i].get()); h && components[i]->isActiveAndEnabled())
-      h->OnAnimatorIK(0);
+    if (auto* h = dynamic_cast<IAnimatorIKHandler*>(components[i].get()))
+      ikHandlers.push_back({static_cast<std::uint32_t>(i), components[i].get(), h});
+  ikHandlersStamp = sceneObject().componentsStamp();
+  ikHandlersListed = true;
+}
+
+void Animator::RunIKPass() {
+  goals = {};
+  const SceneObject& object = sceneObject();
+  if (!ikHandlersListed || ikHandlersStamp != object.componentsStamp()) ListIKHandlers();
+  // By index, in component order: a handler may add a component to this object (components only
+  // leave at the end of the frame). The list is then made again and the walk goes on after the
+  // handler that ran, so a handler added this way runs in the same pass.
+  for (size_t k = 0; k < ikHandlers.size(); ++k) {
+    const IKHandlerEntry entry = ikHandlers[k];
+    if (!entry.component->isActiveAndEnabled()) continue;
+    entry.handler->OnAnimatorIK(0);
+    if (ikHandlersStamp == object.componentsStamp()) continue;
+    ListIKHandlers();
+    k = static_cast<size_t>(
+        std::find_if(ikHandlers.begin(), ikHandlers.end(), [&](const IKHandlerEntry& e) { return e.place == entry.place; }) -
+        ikHandlers.begin());
+  }
   for (int side = 0; side < 2; ++side) {
     const IKGoal& g = goals[side];
     if (g.positionWeight <= 0 && g.rotationWeight <= 0) continue;

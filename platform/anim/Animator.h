@@ -16,6 +16,7 @@
 //
 // Content: {"type": "Animator", "speed": 1, "strideLength": 0.8, "walkSwing": 35, "armReach": 0.5}
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -100,10 +101,18 @@ class Animator : public Component {
     glm::quat rotation{1, 0, 0, 0};
     float positionWeight = 0, rotationWeight = 0;
   };
+  /// A component of the animator's object that handles the IK pass, and its place among them.
+  struct IKHandlerEntry {
+    std::uint32_t place;
+    const Component* component;
+    IAnimatorIKHandler* handler;
+  };
   static int Index(AvatarIKGoal goal) { return goal == AvatarIKGoal::LeftHand ? 0 : 1; }
   IKGoal& Goal(AvatarIKGoal goal) { return goals[Index(goal)]; }
   void ApplyPose(const RigPose& pose);
   void RunIKPass();
+  /// Lists the IK handlers among the object's components as they are now.
+  void ListIKHandlers();
 
   AnimatorParameters parameterSet;
   RigMotion rigMotion;
@@ -113,6 +122,11 @@ class Animator : public Component {
   std::array<HandIK, 2> arms{};
   std::array<IKGoal, 2> goals{};
   bool bound = false;
+  /// The object's IK handlers in component order, as of the object's componentsStamp
+  /// ikHandlersStamp; listed again when components join or leave it.
+  std::vector<IKHandlerEntry> ikHandlers;
+  std::uint32_t ikHandlersStamp = 0;
+  bool ikHandlersListed = false;
 };
 
 }  // namespace engine

@@ -5,10 +5,6 @@
 namespace engine {
 
 namespace {
-/// The parameters a rig reads ("Speed", "IdleType", "Idle", "AttackType", "Attack", "Damage",
-/// "AimType"), with one to spare.
-constexpr size_t RigParameterCount = 8;
-
 /// Every name given an id, at its id's index. Shared by every animator, the list stays in the
 /// cache, so resolving a name here costs less than comparing it with each animator's own names.
 std::vector<std::string>& IdNames() {
@@ -31,85 +27,87 @@ ParameterId AnimatorParameters::IdOf(std::string_view name) {
   return {static_cast<std::uint32_t>(IdNames().size() - 1)};
 }
 
-const AnimatorParameters::Entry* AnimatorParameters::Find(std::string_view name) const {
+const AnimatorParameters::Value* AnimatorParameters::Find(std::string_view name) const {
   const std::ptrdiff_t known = KnownIndex(name);
   return known >= 0 ? Find(ParameterId{static_cast<std::uint32_t>(known)}) : nullptr;
 }
 
 std::ptrdiff_t AnimatorParameters::IndexOf(ParameterId id) const {
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (ids[i] == id) return static_cast<std::ptrdiff_t>(i);
+  const size_t inlined = count < InlineCount ? count : InlineCount;
+  for (size_t i = 0; i < inlined; ++i)
+    if (inlineIds[i] == id) return static_cast<std::ptrdiff_t>(i);
+  for (size_t i = 0; i < moreIds.size(); ++i)
+    if (moreIds[i] == id) return static_cast<std::ptrdiff_t>(InlineCount + i);
   return -1;
 }
 
-const AnimatorParameters::Entry* AnimatorParameters::Find(ParameterId id) const {
+const AnimatorParameters::Value* AnimatorParameters::Find(ParameterId id) const {
   const std::ptrdiff_t i = IndexOf(id);
-  return i >= 0 ? &entries[static_cast<size_t>(i)] : nullptr;
+  return i >= 0 ? &At(static_cast<size_t>(i)) : nullptr;
 }
 
-AnimatorParameters::Entry& AnimatorParameters::Get(std::string_view name) { return Get(IdOf(name)); }
+AnimatorParameters::Value& AnimatorParameters::Get(std::string_view name) { return Get(IdOf(name)); }
 
-AnimatorParameters::Entry& AnimatorParameters::Get(ParameterId id) {
-  if (const std::ptrdiff_t i = IndexOf(id); i >= 0) return entries[static_cast<size_t>(i)];
-  // Room for a whole rig's parameters at the first one, so those first set later in play (an
-  // attack, a flinch) do not grow the lists.
-  if (entries.capacity() < RigParameterCount) {
-    entries.reserve(RigParameterCount);
-    ids.reserve(RigParameterCount);
+AnimatorParameters::Value& AnimatorParameters::Get(ParameterId id) {
+  if (const std::ptrdiff_t i = IndexOf(id); i >= 0) return At(static_cast<size_t>(i));
+  if (count < InlineCount) {
+    inlineIds[count] = id;
+    return inlineValues[count++];
   }
-  entries.push_back({IdNames()[id.index]});
-  ids.push_back(id);
-  return entries.back();
+  ++count;
+  moreIds.push_back(id);
+  return moreValues.emplace_back();
 }
 
 void AnimatorParameters::SetFloat(ParameterId id, float value) { Get(id).floatValue = value; }
 
 float AnimatorParameters::GetFloat(ParameterId id) const {
-  const Entry* e = Find(id);
+  const Value* e = Find(id);
   return e ? e->floatValue : 0.0f;
 }
 
 int AnimatorParameters::GetInteger(ParameterId id) const {
-  const Entry* e = Find(id);
+  const Value* e = Find(id);
   return e ? e->intValue : 0;
 }
 
 bool AnimatorParameters::ConsumeTrigger(ParameterId id) {
   const std::ptrdiff_t i = IndexOf(id);
-  if (i < 0 || !entries[static_cast<size_t>(i)].triggerSet) return false;
-  entries[static_cast<size_t>(i)].triggerSet = false;
+  if (i < 0 || !At(static_cast<size_t>(i)).triggerSet) return false;
+  At(static_cast<size_t>(i)).triggerSet = false;
   return true;
 }
 
 void AnimatorParameters::SetFloat(std::string_view name, float value) { Get(name).floatValue = value; }
 
 float AnimatorParameters::GetFloat(std::string_view name) const {
-  const Entry* e = Find(name);
+  const Value* e = Find(name);
   return e ? e->floatValue : 0.0f;
 }
 
 void AnimatorParameters::SetInteger(std::string_view name, int value) { Get(name).intValue = value; }
 
 int AnimatorParameters::GetInteger(std::string_view name) const {
-  const Entry* e = Find(name);
+  const Value* e = Find(name);
   return e ? e->intValue : 0;
 }
 
 void AnimatorParameters::SetBool(std::string_view name, bool value) { Get(name).boolValue = value; }
 
 bool AnimatorParameters::GetBool(std::string_view name) const {
-  const Entry* e = Find(name);
+  const Value* e = Find(name);
   return e && e->boolValue;
 }
 
 void AnimatorParameters::SetTrigger(std::string_view name) {
-  Entry& e = Get(name);
+  const ParameterId id = IdOf(name);
+  Value& e = Get(id);
   e.triggerSet = true;
   ++e.fired;
   // The record is reserved in full once, so steady play fires triggers without allocating.
   if (recent.capacity() < RecentLimit) recent.reserve(RecentLimit);
   if (recent.size() == RecentLimit) recent.erase(recent.begin());
-  recent.push_back({e.name, Time::frameCount()});
+  recent.push_back({IdNames()[id.index], Time::frameCount()});
 }
 
 void AnimatorParameters::ResetTrigger(std::string_view name) {
@@ -117,7 +115,7 @@ void AnimatorParameters::ResetTrigger(std::string_view name) {
 }
 
 bool AnimatorParameters::IsTriggerSet(std::string_view name) const {
-  const Entry* e = Find(name);
+  const Value* e = Find(name);
   return e && e->triggerSet;
 }
 
@@ -128,7 +126,7 @@ bool AnimatorParameters::ConsumeTrigger(std::string_view name) {
 }
 
 int AnimatorParameters::TriggerCount(std::string_view name) const {
-  const Entry* e = Find(name);
+  const Value* e = Find(name);
   return e ? e->fired : 0;
 }
 

@@ -5,6 +5,7 @@
 //
 // Code that reads or writes a parameter every frame can resolve its name once (IdOf) and use the
 // calls that take the id: they find the parameter by one number, not by comparing names.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,24 +57,32 @@ class AnimatorParameters {
   static constexpr size_t RecentLimit = 64;
 
  private:
-  struct Entry {
-    std::string name;
+  struct Value {
     float floatValue = 0;
     int intValue = 0;
+    int fired = 0;
     bool boolValue = false;
     bool triggerSet = false;
-    int fired = 0;
   };
-  /// The place of the entry with that id, or -1.
+  /// The place of the parameter with that id, or -1.
   std::ptrdiff_t IndexOf(ParameterId id) const;
-  const Entry* Find(std::string_view name) const;
-  const Entry* Find(ParameterId id) const;
-  Entry& Get(std::string_view name);
-  Entry& Get(ParameterId id);
+  Value& At(std::size_t index) { return index < InlineCount ? inlineValues[index] : moreValues[index - InlineCount]; }
+  const Value& At(std::size_t index) const { return index < InlineCount ? inlineValues[index] : moreValues[index - InlineCount]; }
+  const Value* Find(std::string_view name) const;
+  const Value* Find(ParameterId id) const;
+  Value& Get(std::string_view name);
+  Value& Get(ParameterId id);
 
-  std::vector<Entry> entries;
-  /// The entries' ids, in the same order: a lookup reads this short list, not every entry.
-  std::vector<ParameterId> ids;
+  // Parameters are kept by id, in the order they were first set: the first InlineCount (a whole
+  // rig's) in the arrays inside the animator, any further ones in the vectors after them. A frame
+  // reads and writes each fighter's parameters, so they lie beside the rest of the animator rather
+  // than in two more places on the heap. Names are the ids' (IdOf), not stored here.
+  static constexpr std::size_t InlineCount = 8;
+  std::uint32_t count = 0;
+  std::array<ParameterId, InlineCount> inlineIds{};
+  std::array<Value, InlineCount> inlineValues{};
+  std::vector<ParameterId> moreIds;
+  std::vector<Value> moreValues;
   std::vector<FiredTrigger> recent;
 };
 

@@ -251,8 +251,9 @@ void Scene::FlushDestroyed() {
   if (std::erase_if(waitingStart, isDoomed)) std::make_heap(waitingStart.begin(), waitingStart.end(), LaterInPhase);
   for (Component* c : doomedComponents) {
     if (c->owner->destroyQueued) continue;  // goes with its object
-    auto& list = c->owner->components;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    SceneObject& owner = *c->owner;
+    std::erase_if(owner.components, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    ++owner.componentsVersion;
   }
   for (SceneObject* root : doomed) {
     auto& siblings = root->transform.Siblings();

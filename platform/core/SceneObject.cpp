@@ -44,6 +44,7 @@ Component& SceneObject::AddComponentUnawoken(std::unique_ptr<Component> componen
   c.order = traits.executionOrder;
   c.hooks = traits.hooks;
   components.push_back(std::move(component));
+  ++componentsVersion;
   owningScene->Register(c);
   return c;
 }

@@ -96,6 +96,9 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+  /// Changes whenever a component joins or leaves the object, so that a list of some of its
+  /// components kept elsewhere knows when to be made again.
+  std::uint32_t componentsStamp() const { return componentsVersion; }
 
   template <class T>
   static ComponentTraits TraitsOf() {
@@ -128,6 +131,7 @@ class SceneObject {
   Scene* owningScene;
   bool selfActive = true;
   bool destroyQueued = false;
+  std::uint32_t componentsVersion = 0;
   std::vector<std::unique_ptr<Component>> components;
 };
 

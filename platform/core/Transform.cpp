@@ -32,6 +32,11 @@ const glm::mat4& Transform::WorldMatrixIn(std::uint64_t pass) const {
   return passWorld;
 }
 
+glm::mat4 Transform::WorldMatrixOnceIn(std::uint64_t pass) const {
+  if (worldPass == pass) return passWorld;
+  return parentTR ? AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix()) : localMatrix();
+}
+
 std::uint64_t Transform::NewPass() {
   static std::uint64_t last = 0;
   return ++last;

@@ -41,6 +41,10 @@ class Transform {
   /// without multiplying again. The local values and the tree must not change during a pass;
   /// every new pass (NewPass) sees the values as they are then.
   const glm::mat4& WorldMatrixIn(std::uint64_t pass) const;
+  /// The matrix WorldMatrixIn gives, for a transform asked once in the pass (as a drawn leaf of
+  /// the tree is): the ancestors' matrices are kept for the pass as there, its own is not, so a
+  /// walk over many such transforms only reads them.
+  glm::mat4 WorldMatrixOnceIn(std::uint64_t pass) const;
   /// A pass number no pass has had before.
   static std::uint64_t NewPass();
   /// Starts fetching what WorldMatrixIn reads of this transform into the cache, for a walk over
@@ -49,6 +53,11 @@ class Transform {
     __builtin_prefetch(&localPosition);
     __builtin_prefetch(&passWorld);
     __builtin_prefetch(&passWorld[3]);
+  }
+  /// Starts fetching what WorldMatrixOnceIn reads of this transform itself.
+  void PrefetchLocal() const {
+    __builtin_prefetch(&localPosition);
+    __builtin_prefetch(&worldPass);
   }
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;

@@ -91,11 +91,12 @@ void DrawList::BuildMeshes(bool withGeometry) {
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   // One pass reads the dense live entries and each renderer's transform, which lie scattered over
-  // the heap: the transforms a few entries ahead are fetched while this one is worked out. The
-  // placing pass below reads only the dense lists this one fills.
+  // the heap: the transforms a few entries ahead are fetched while this one is worked out. A
+  // renderer's own transform is only read (most are leaves, asked once), its ancestors' matrices
+  // are kept for the pass. The placing pass below reads only the dense lists this one fills.
   constexpr size_t FetchAhead = 8;
   for (size_t i = 0; i < live.size(); ++i) {
-    if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->Prefetch();
+    if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->PrefetchLocal();
     if (withGeometry && i + FetchAhead < live.size())
       if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->Prefetch();
     LiveRenderer& r = live[i];
@@ -105,7 +106,7 @@ void DrawList::BuildMeshes(bool withGeometry) {
     }
     const Mesh* mesh = r.mesh;
     if (withGeometry) {
-      const glm::mat4& world = liveMatrices[i] = r.transform->WorldMatrixIn(pass);
+      const glm::mat4& world = liveMatrices[i] = r.transform->WorldMatrixOnceIn(pass);
       if (mesh->lowDetail() && view.Small(world)) mesh = mesh->lowDetail();
       if (r.castsShadow) AddShadow(*r.mesh, world);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <string>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Math.h"
@@ -353,6 +354,32 @@ TEST_F(AnimatorTest, EveryLiveHandlerOnTheObjectIsCalledOncePerPass) {
   EXPECT_EQ(late.passes, 1);
 }
 
+// A handler that adds handlers to its own object in its pass: they join that same pass after it,
+// and the handlers already listed are called once each all the same.
+class Recruiter : public engine::IAnimatorIKHandler, public engine::Component {
+ public:
+  int passes = 0;
+  PassCounter* recruit = nullptr;
+  void OnAnimatorIK(int) override {
+    if (++passes == 2) recruit = &sceneObject().AddComponent<PassCounter>();
+  }
+};
+
+TEST_F(AnimatorTest, HandlerAddedDuringThePassRunsInThatPass) {
+  auto& before = model->AddComponent<PassCounter>();
+  auto& recruiter = model->AddComponent<Recruiter>();
+  auto& after = model->AddComponent<PassCounter>();
+  game.Step(2);
+  ASSERT_NE(recruiter.recruit, nullptr);
+  EXPECT_EQ(recruiter.recruit->passes, 1) << "the newcomer ran in the pass that added it";
+  EXPECT_EQ(before.passes, 2);
+  EXPECT_EQ(recruiter.passes, 2);
+  EXPECT_EQ(after.passes, 2) << "the handler listed after the recruiter still ran once";
+  game.Step();
+  EXPECT_EQ(recruiter.recruit->passes, 2);
+  EXPECT_EQ(after.passes, 3);
+}
+
 TEST_F(AnimatorTest, RotationGoalTurnsTheHandAndLastsOnlyWhileSet) {
   auto& setter = model->AddComponent<GoalSetter>();
   glm::vec3 target = LimbOf(Limb::ArmR).position() + glm::vec3(0, 0, 0.45f);
@@ -413,6 +440,35 @@ TEST(AnimatorParametersTest, IdsAndNamesReachTheSameParameter) {
   EXPECT_FALSE(byName.ConsumeTrigger(duck)) << "consumed once";
   EXPECT_FALSE(byName.IsTriggerSet("Duck"));
   EXPECT_EQ(byName.TriggerCount("Duck"), 1);
+}
+
+// An animator keeps a rig's parameters inside itself and any further ones apart: every parameter,
+// whichever side it lies on, keeps its own values and its trigger, and stays reachable by name
+// and by id once more are added.
+TEST(AnimatorParametersTest, ManyParametersEachKeepTheirOwnValues) {
+  using engine::AnimatorParameters;
+  constexpr int Count = 20;
+  AnimatorParameters parameters;
+  auto name = [](int i) { return "Many " + std::to_string(i); };
+  for (int i = 0; i < Count; ++i) {
+    parameters.SetFloat(name(i), static_cast<float>(i) + 0.5f);
+    parameters.SetInteger(name(i), -i);
+    parameters.SetBool(name(i), i % 3 == 0);
+    if (i % 2 == 1) parameters.SetTrigger(name(i));
+  }
+  for (int i = 0; i < Count; ++i) {
+    SCOPED_TRACE(name(i));
+    const engine::ParameterId id = AnimatorParameters::IdOf(name(i));
+    EXPECT_FLOAT_EQ(parameters.GetFloat(id), static_cast<float>(i) + 0.5f);
+    EXPECT_EQ(parameters.GetInteger(name(i)), -i);
+    EXPECT_EQ(parameters.GetBool(name(i)), i % 3 == 0);
+    EXPECT_EQ(parameters.TriggerCount(name(i)), i % 2);
+    EXPECT_EQ(parameters.ConsumeTrigger(id), i % 2 == 1);
+    EXPECT_FALSE(parameters.IsTriggerSet(name(i)));
+  }
+  ASSERT_EQ(parameters.firedTriggers().size(), static_cast<size_t>(Count / 2));
+  EXPECT_EQ(parameters.firedTriggers().front().name, name(1));
+  EXPECT_EQ(parameters.firedTriggers().back().name, name(Count - 1));
 }
 
 }  // namespace

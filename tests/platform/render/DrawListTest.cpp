@@ -290,25 +290,35 @@ TEST(DrawListGeometryTest, MatricesFollowTheTreeAndSmallRoundShapesUseTheirLowDe
   EXPECT_LT(full.lowDetail()->indices.size() * 3, full.indices.size()) << "the stand-in has under a third of the triangles";
 
   engine::DrawList list;
-  list.Build(true);
-  ASSERT_EQ(list.matrices().size(), list.renderers().size());
   struct Case {
     const char* path;
     bool lowDetail;
   };
   const Case cases[] = {{"Near", false}, {"Near/Child", false}, {"Near/Child/Grandchild", true}, {"Near/Other Child", false},
                         {"Far", true},   {"Behind", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const engine::MeshRenderer& r = *game.scene().Find(c.path)->GetComponent<engine::MeshRenderer>();
-    const engine::RenderBatch* batch = list.BatchOf(r);
-    ASSERT_NE(batch, nullptr);
-    EXPECT_EQ(batch->mesh, c.lowDetail ? full.lowDetail() : &full);
-    const size_t slot =
-        static_cast<size_t>(std::find(list.renderers().begin(), list.renderers().end(), &r) - list.renderers().begin());
-    const glm::mat4 want = r.transform().localToWorld();
-    for (int column = 0; column < 4; ++column)
-      EXPECT_LT(glm::distance(list.matrices()[slot][column], want[column]), 1e-4f) << "column " << column;
+  // Parents' renderers first as loaded, then after their children: a renderer switched off and on
+  // again goes to the end of the live list.
+  for (const char* last : {"", "Near/Child", "Near"}) {
+    SCOPED_TRACE(std::string("live last: ") + last);
+    if (*last) {
+      auto* renderer = game.scene().Find(last)->GetComponent<engine::MeshRenderer>();
+      renderer->SetEnabled(false);
+      renderer->SetEnabled(true);
+    }
+    list.Build(true);
+    ASSERT_EQ(list.matrices().size(), list.renderers().size());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path);
+      const engine::MeshRenderer& r = *game.scene().Find(c.path)->GetComponent<engine::MeshRenderer>();
+      const engine::RenderBatch* batch = list.BatchOf(r);
+      ASSERT_NE(batch, nullptr);
+      EXPECT_EQ(batch->mesh, c.lowDetail ? full.lowDetail() : &full);
+      const size_t slot =
+          static_cast<size_t>(std::find(list.renderers().begin(), list.renderers().end(), &r) - list.renderers().begin());
+      const glm::mat4 want = r.transform().localToWorld();
+      for (int column = 0; column < 4; ++column)
+        EXPECT_LT(glm::distance(list.matrices()[slot][column], want[column]), 1e-4f) << "column " << column;
+    }
   }
   const auto& cube = *game.scene().Find("Far Cube")->GetComponent<engine::MeshRenderer>();
   EXPECT_EQ(list.BatchOf(cube)->mesh, cube.mesh());
