@@ -83,6 +83,12 @@ std::uint32_t DrawList::PairOf(LiveRenderer& renderer, const Mesh* mesh, const M
 
 void DrawList::BuildMeshes(bool withGeometry) {
   std::vector<LiveRenderer>& live = MeshRenderer::LiveEntries();
+  // Room for the most a frame can hold, so that a pair, a batch or a shadow never seen before
+  // takes nothing from the heap: the pairs kept from the last frame (one per renderer drawn then
+  // at most) and one new pair per renderer now.
+  pairs.reserve(2 * live.capacity());
+  batchList.reserve(2 * live.capacity());
+  shadowList.reserve(live.capacity());
   for (Pair& p : pairs) p.count = 0;
   pairOfRenderer.resize(live.size());
   liveMatrices.resize(withGeometry ? live.size() : 0);
