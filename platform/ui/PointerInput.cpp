@@ -3,7 +3,15 @@
 namespace engine {
 
 namespace {
-std::vector<PointerInput> queued, handed;
+/// Room for more events than a frame brings (a few moves and presses of each finger), so that the
+/// queues never grow in play.
+constexpr size_t QueueRoom = 64;
+std::vector<PointerInput> WithRoom() {
+  std::vector<PointerInput> queue;
+  queue.reserve(QueueRoom);
+  return queue;
+}
+std::vector<PointerInput> queued = WithRoom(), handed = WithRoom();
 unsigned forgotten = 0;
 }  // namespace
 
