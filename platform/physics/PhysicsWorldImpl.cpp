@@ -270,10 +270,10 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   return true;
 }
 
-SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = &sweep->sweep(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
-  return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs, true);
+  return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs);
 }
 
 LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
@@ -290,7 +290,7 @@ void LayeredWorld::Regrow(int room) {
              std::to_string(room));
   pairs.DropAll(getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
-  pairs.sweep = bigger.get();
+  pairs.sweep = &bigger->sweep();
   pairs.highestHandle = 0;
   for (int i = 0; i < getNumCollisionObjects(); ++i) {
     btCollisionObject& object = *getCollisionObjectArray()[i];

@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerOverlaps.h"
 #include "platform/physics/TriggerPairs.h"
+#include "platform/physics/TriggerSweep.h"
 
 namespace engine {
 
@@ -61,11 +62,12 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   unsigned highestHandle = 0;
 };
 
-/// The broadphase: an axis sweep over fixed bounds, without the tree it can keep for ray tests (a
-/// ray walks every object instead; the game casts few). Its pairs live in a cache of their own, so
-/// that a bigger sweep can take over the same cache when the objects outgrow the handles.
+/// The broadphase: an axis sweep over fixed bounds (TriggerSweep), without the tree it can keep for
+/// ray tests (a ray walks every object instead; the game casts few). Its pairs live in a cache of
+/// their own, so that a bigger sweep can take over the same cache when the objects outgrow the
+/// handles.
 struct SweptBroadphase {
-  using Sweep = bt32BitAxisSweep3;
+  using Sweep = TriggerSweep;
   /// Objects a world has room for from the start (about 1.1 MB): a stage's fight needs a few
   /// hundred; the benchmarks' crowd of 2,500 characters with their rag-dolls outgrows it once.
   static constexpr int InitialCapacity = 8192;
