@@ -127,6 +127,8 @@ struct BodyRecord {
   std::vector<ColliderRecord*> followers;
   /// Joints whose Bullet constraint holds this body.
   std::vector<JointRecord*> constraints;
+  /// Joints that found this body as one of their two when last looked at (see JointRecord).
+  std::vector<JointRecord*> joints;
   std::uint32_t serial = 0;
   /// The layer its Bullet object touches on: its first solid collider's (each solid collider
   /// touches on its own object's layer), and every layer its solid colliders sit on, one bit each.
@@ -200,6 +202,10 @@ class RecordPool {
   size_t count = 0;
 };
 
+/// A joint is looked at again only when it is added, or when one of the bodies it found when last
+/// looked at is rebuilt or removed: it is on those two bodies' lists of joints (own, connected),
+/// or, when it found no two live bodies, on the world's list of waiting joints, which are looked at
+/// again whenever any body is rebuilt.
 struct JointRecord {
   Joint* component = nullptr;
   std::unique_ptr<btTypedConstraint> constraint;
@@ -207,6 +213,12 @@ struct JointRecord {
   BodyRecord* bodyB = nullptr;
   std::uint32_t serialA = 0, serialB = 0, buildA = 0, buildB = 0;
   int listIndex = -1;
+  /// The bodies whose lists of joints it is on.
+  BodyRecord* own = nullptr;
+  BodyRecord* connected = nullptr;
+  bool waiting = false;
+  /// On the world's list of joints to look at before the next step.
+  bool queued = false;
 };
 
 }  // namespace engine

@@ -92,7 +92,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyRecord* r = body.record;
   if (!r) return;
   while (!r->constraints.empty()) impl->DropConstraint(*r->constraints.back());
-  impl->jointsDirty = true;
+  impl->QueueJointsOf(*r, true);
   if (r->body && r->wasDynamic) {
     body.storedVelocity = ToGlm(r->body->getLinearVelocity());
     body.storedAngularVelocity = ToGlm(r->body->getAngularVelocity());
@@ -129,7 +129,7 @@ void PhysicsWorld::AddJoint(Joint& joint) {
   r->component = &joint;
   r->listIndex = static_cast<int>(impl->joints.size());
   impl->joints.push_back(r);
-  impl->jointsDirty = true;
+  impl->QueueJoint(*r);
   joint.record = r;
   joint.world = this;
 }
@@ -138,6 +138,7 @@ void PhysicsWorld::RemoveJoint(Joint& joint) {
   JointRecord* r = joint.record;
   if (!r) return;
   impl->DropConstraint(*r);
+  impl->Unlist(*r);
   auto index = static_cast<size_t>(r->listIndex);
   impl->joints[index] = impl->joints.back();
   impl->joints[index]->listIndex = r->listIndex;
@@ -233,7 +234,7 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
       // anew; every other joint's state stays as the last pass over the joints left it.
       r.offset = shape.frame;
       ++r.build;
-      if (!r.constraints.empty()) jointsDirty = true;
+      if (!r.constraints.empty()) QueueJointsOf(r, false);
       btTransform frame = Frame(r.synced) * r.offset;
       r.body->setWorldTransform(frame);
       r.body->setInterpolationWorldTransform(frame);

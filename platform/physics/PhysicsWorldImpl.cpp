@@ -44,6 +44,7 @@ BodyRecord::BodyRecord() {
   shapes.reserve(RecordListReserve);
   followers.reserve(RecordListReserve);
   constraints.reserve(RecordListReserve);
+  joints.reserve(RecordListReserve);
 }
 
 int Group(const ColliderRecord& r) { return (r.layer & LayerBits) | (r.trigger ? TriggerBit : 0) | (r.body ? MovesBit : 0); }
@@ -270,10 +271,10 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   return true;
 }
 
-SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = &sweep->sweep(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
-  return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs, true);
+  return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs);
 }
 
 LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
@@ -290,7 +291,7 @@ void LayeredWorld::Regrow(int room) {
              std::to_string(room));
   pairs.DropAll(getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
-  pairs.sweep = bigger.get();
+  pairs.sweep = &bigger->sweep();
   pairs.highestHandle = 0;
   for (int i = 0; i < getNumCollisionObjects(); ++i) {
     btCollisionObject& object = *getCollisionObjectArray()[i];
@@ -426,6 +427,8 @@ void PhysicsWorld::Impl::MakeRoom() {
   pendingBodies.reserve(bodyRoom);
   freeJoints.reserve(jointRoom);
   joints.reserve(jointRoom);
+  changedJoints.reserve(jointRoom);
+  waitingJoints.reserve(jointRoom);
 }
 
 ColliderRecord& PhysicsWorld::Impl::NewCollider(Collider& component) {
@@ -693,7 +696,8 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   r.frozen = rb.freezeRotation();
   r.dirty = false;
   ++r.build;
-  jointsDirty = true;
+  QueueJointsOf(r, false);
+  bodiesRebuilt = true;
   bool touches = dynamic || !r.shapes.empty() || !r.followers.empty();
   if (touches) AddToWorld(r);
   List(r, touches);
@@ -725,46 +729,90 @@ BodyRecord* PhysicsWorld::Impl::Joined(const Joint& c, BodyRecord** other) {
   return a;
 }
 
-void PhysicsWorld::Impl::UpdateJoints() {
-  if (!jointsDirty) return;
-  jointsDirty = false;
-  for (JointRecord* j : joints) {
-    Joint& c = *j->component;
-    BodyRecord* b = nullptr;
-    BodyRecord* a = Joined(c, &b);
-    if (!a) {
-      DropConstraint(*j);
-      continue;
-    }
-    if (!c.restTaken) c.TakeRestPose();
-    // Neither body is moved by the simulation: there is nothing to hold.
-    if (!a->wasDynamic && !b->wasDynamic) {
-      DropConstraint(*j);
-      continue;
-    }
-    if (j->constraint && j->bodyA == a && j->bodyB == b && j->serialA == a->serial && j->serialB == b->serial &&
-        j->buildA == a->build && j->buildB == b->build)
-      continue;
-    DropConstraint(*j);
-    if (!a->inWorld) Anchor(*a);
-    if (!b->inWorld) Anchor(*b);
-    // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
-    btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
-    btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
-    auto cone = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
-    float swing = glm::radians(c.swingLimit), twist = glm::radians(c.twistLimit);
-    cone->setLimit(swing, swing, twist);
-    world.addConstraint(cone.get(), true);
-    j->constraint = std::move(cone);
-    j->bodyA = a;
-    j->bodyB = b;
-    a->constraints.push_back(j);
-    b->constraints.push_back(j);
-    j->serialA = a->serial;
-    j->serialB = b->serial;
-    j->buildA = a->build;
-    j->buildB = b->build;
+void PhysicsWorld::Impl::QueueJoint(JointRecord& j) {
+  if (j.queued) return;
+  j.queued = true;
+  changedJoints.push_back(&j);
+}
+
+void PhysicsWorld::Impl::QueueJointsOf(BodyRecord& r, bool forget) {
+  for (JointRecord* j : r.joints) {
+    QueueJoint(*j);
+    if (!forget) continue;
+    if (j->own == &r) j->own = nullptr;
+    if (j->connected == &r) j->connected = nullptr;
   }
+  if (forget) r.joints.clear();
+}
+
+void PhysicsWorld::Impl::Unlist(JointRecord& j) {
+  if (j.own) std::erase(j.own->joints, &j);
+  if (j.connected) std::erase(j.connected->joints, &j);
+  j.own = j.connected = nullptr;
+  if (j.waiting) std::erase(waitingJoints, &j);
+  j.waiting = false;
+}
+
+void PhysicsWorld::Impl::UpdateJoints() {
+  if (bodiesRebuilt)
+    for (JointRecord* j : waitingJoints) QueueJoint(*j);
+  bodiesRebuilt = false;
+  if (changedJoints.empty()) return;
+  // In the order of the list of joints, as a pass over all of them would: the constraints go to
+  // Bullet in that order.
+  std::sort(changedJoints.begin(), changedJoints.end(),
+            [](const JointRecord* x, const JointRecord* y) { return x->listIndex < y->listIndex; });
+  for (JointRecord* j : changedJoints) {
+    j->queued = false;
+    // Removed since it was queued.
+    if (j->component) UpdateJoint(*j);
+  }
+  changedJoints.clear();
+}
+
+void PhysicsWorld::Impl::UpdateJoint(JointRecord& j) {
+  Joint& c = *j.component;
+  Unlist(j);
+  BodyRecord* b = nullptr;
+  BodyRecord* a = Joined(c, &b);
+  if (!a) {
+    DropConstraint(j);
+    j.waiting = true;
+    waitingJoints.push_back(&j);
+    return;
+  }
+  j.own = a;
+  j.connected = b;
+  a->joints.push_back(&j);
+  b->joints.push_back(&j);
+  if (!c.restTaken) c.TakeRestPose();
+  // Neither body is moved by the simulation: there is nothing to hold.
+  if (!a->wasDynamic && !b->wasDynamic) {
+    DropConstraint(j);
+    return;
+  }
+  if (j.constraint && j.bodyA == a && j.bodyB == b && j.serialA == a->serial && j.serialB == b->serial && j.buildA == a->build &&
+      j.buildB == b->build)
+    return;
+  DropConstraint(j);
+  if (!a->inWorld) Anchor(*a);
+  if (!b->inWorld) Anchor(*b);
+  // The joint frames were taken in the objects' frames; Bullet wants them in the bodies' frames.
+  btTransform frameA = a->offset.inverse() * btTransform(ToBullet(c.frameRotationA), ToBullet(c.framePositionA));
+  btTransform frameB = b->offset.inverse() * btTransform(ToBullet(c.frameRotationB), ToBullet(c.framePositionB));
+  auto cone = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
+  float swing = glm::radians(c.swingLimit), twist = glm::radians(c.twistLimit);
+  cone->setLimit(swing, swing, twist);
+  world.addConstraint(cone.get(), true);
+  j.constraint = std::move(cone);
+  j.bodyA = a;
+  j.bodyB = b;
+  a->constraints.push_back(&j);
+  b->constraints.push_back(&j);
+  j.serialA = a->serial;
+  j.serialB = b->serial;
+  j.buildA = a->build;
+  j.buildB = b->build;
 }
 
 void PhysicsWorld::Impl::Clear() {
@@ -777,6 +825,9 @@ void PhysicsWorld::Impl::Clear() {
     j->component->world = nullptr;
   }
   joints.clear();
+  changedJoints.clear();
+  waitingJoints.clear();
+  bodiesRebuilt = false;
   for (size_t i = 0; i < colliderPool.size(); ++i) {
     ColliderRecord& r = colliderPool[i];
     if (r.role == ColliderRecord::Role::Free) continue;

@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerOverlaps.h"
 #include "platform/physics/TriggerPairs.h"
+#include "platform/physics/TriggerSweep.h"
 
 namespace engine {
 
@@ -61,11 +62,12 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   unsigned highestHandle = 0;
 };
 
-/// The broadphase: an axis sweep over fixed bounds, without the tree it can keep for ray tests (a
-/// ray walks every object instead; the game casts few). Its pairs live in a cache of their own, so
-/// that a bigger sweep can take over the same cache when the objects outgrow the handles.
+/// The broadphase: an axis sweep over fixed bounds (TriggerSweep), without the tree it can keep for
+/// ray tests (a ray walks every object instead; the game casts few). Its pairs live in a cache of
+/// their own, so that a bigger sweep can take over the same cache when the objects outgrow the
+/// handles.
 struct SweptBroadphase {
-  using Sweep = bt32BitAxisSweep3;
+  using Sweep = TriggerSweep;
   /// Objects a world has room for from the start (about 1.1 MB): a stage's fight needs a few
   /// hundred; the benchmarks' crowd of 2,500 characters with their rag-dolls outgrows it once.
   static constexpr int InitialCapacity = 8192;
@@ -163,8 +165,11 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextSerial = 1;
   std::uint32_t changedLayers = 0;
   bool orderDirty = false;
-  /// A body was rebuilt or removed, or a joint added, since the joints were last looked at.
-  bool jointsDirty = false;
+  /// Joints to look at before the next step, and those that found no two live bodies.
+  std::vector<JointRecord*> changedJoints;
+  std::vector<JointRecord*> waitingJoints;
+  /// A body was rebuilt since the joints were last looked at: the waiting ones may join now.
+  bool bodiesRebuilt = false;
 
   /// Gives every list of records room for all the records the pools hold, so that in steady play,
   /// with records reused, only a pool's growth allocates.
@@ -196,7 +201,16 @@ struct PhysicsWorld::Impl {
   /// The joint's own body when the joint joins two live bodies (each with its Bullet body), and
   /// the connected one through other.
   static BodyRecord* Joined(const Joint& joint, BodyRecord** other = nullptr);
+  /// Puts the joint on the list to look at before the next step.
+  void QueueJoint(JointRecord& record);
+  /// Queues every joint on the body's list; with forget, also takes them off it.
+  void QueueJointsOf(BodyRecord& record, bool forget);
+  /// Takes the joint off its bodies' lists of joints, or off the waiting ones.
+  void Unlist(JointRecord& record);
+  /// Looks at the queued joints (and, after a body was rebuilt, the waiting ones) in the order of
+  /// the list of joints: each makes, keeps or drops its constraint.
   void UpdateJoints();
+  void UpdateJoint(JointRecord& record);
   void AddStatic(ColliderRecord& record);
   void RemoveStatic(ColliderRecord& record);
   void AddToWorld(BodyRecord& record);

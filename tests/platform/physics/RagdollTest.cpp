@@ -131,6 +131,36 @@ TEST(RagdollTest, KinematicAnchorWithoutCollidersHoldsItsDynamicLimbAndCarriesIt
   EXPECT_GT(limb.transform.position().x, 1.5f);
 }
 
+TEST(RagdollTest, JointWaitingForItsBodyHoldsOnceTheBodyJoinsAndAgainWhenItComesBack) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  auto& anchor = Place(game.scene(), "anchor", {0, 3, 0});
+  auto& fixed = anchor.AddComponent<Rigidbody>();
+  fixed.SetKinematic(true);
+  fixed.SetEnabled(false);
+  auto& limb = Place(game.scene(), "limb", {0, 2.5f, 0});
+  test::Sphere(limb, 0.1f, false);
+  limb.AddComponent<Rigidbody>();
+  limb.AddComponent<engine::Joint>().connectedBody = &fixed;
+  auto distance = [&] { return glm::distance(limb.transform.position(), anchor.transform.position()); };
+  game.RunFor(0.3f);
+  ASSERT_GT(distance(), 0.7f) << "falls while the body it hangs on is away";
+
+  fixed.SetEnabled(true);
+  game.Step();
+  const float held = distance();
+  anchor.transform.SetPosition({2, 3, 0});
+  game.RunFor(2);
+  EXPECT_NEAR(distance(), held, 0.05f) << "held where it was when the body joined, and carried along";
+  EXPECT_GT(limb.transform.position().x, 1.5f);
+
+  fixed.SetEnabled(false);
+  game.RunFor(0.3f);
+  ASSERT_GT(distance(), held + 0.3f) << "falls again once the body is away";
+  fixed.SetEnabled(true);
+  game.RunFor(3);
+  EXPECT_NEAR(distance(), held, 0.05f) << "pulled back to the pose the joint took first";
+}
+
 /// A rag-doll thrown through a trigger zone while characters walk in circles on the same ground.
 struct Trace {
   std::vector<std::string> calls;

@@ -108,6 +108,28 @@ const TriggerCase Cases[] = {
      },
      {Nothing, SetPosition("mover", {1.49f, 0, 0}), SetPosition("mover", {1.51f, 0, 0}), Nothing},
      "|zone>mover mover>zone|zone<mover mover<zone||"},
+    // The broadphase keeps triggers' boxes taller than they are; only touching counts.
+    {"NearButNotTouchingAboveOrBelowCallsNothing",
+     [](Scene& s) {
+       Zone(s);
+       Mover(s, {0, 1.6f, 0});
+     },
+     {Nothing, SetPosition("mover", {0, 1.45f, 0}), SetPosition("mover", {0, -1.6f, 0}), Nothing,
+      SetPosition("mover", {0, -1.45f, 0})},
+     "|zone>mover mover>zone|zone<mover mover<zone||zone>mover mover>zone|"},
+    {"TriggerCarriedFarUpMeetsWhatIsThere",
+     [](Scene& s) {
+       auto& lift = Place(s, "lift", {0, 0, 0});
+       Body(lift, true);
+       Sphere(lift, 1, true);
+       lift.AddComponent<TriggerLog>();
+       Mover(s, {0, 30, 0});
+       auto& low = Place(s, "low", {2.5f, 0, 0});
+       Body(low, true);
+       Sphere(low, 0.5f, false);
+     },
+     {Nothing, SetPosition("lift", {0, 29, 0}), SetPosition("lift", {2, 0, 0})},
+     "|lift>mover mover>lift|lift<mover mover<lift lift>low|"},
     {"SleepingBodyInsideZoneStaysInside",
      [](Scene& s) {
        Zone(s);
