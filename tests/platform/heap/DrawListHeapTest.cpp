@@ -1,6 +1,7 @@
 // A warm draw list takes nothing from the heap, even on a frame where every renderer turns up in
 // a (mesh, material) pair it has never drawn. This program counts every operator new through the
-// benchmarks' counter.
+// benchmarks' counter, so it holds no test that draws with GL: the GL driver frees memory it took
+// through the sanitizer's own allocator, which a replaced operator delete cannot pair up.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
