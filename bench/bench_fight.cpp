@@ -18,6 +18,11 @@
 //                       it (game manager, player, revival point and heal zone, base field, labs,
 //                       rank field with its coin shop, the UI with its HUD, currency animator,
 //                       floor and music), the fight some way off; the figure for the game.
+//   BM_ReferenceFights/8 and /48: the reference fight 8 and 48 times over (416 and 2,496
+//                       fighters), each on its own patch of ground, too far apart for anybody to
+//                       see another fight. The crowd is as dense as in the reference fight, so
+//                       what one fighter costs more here than there is what the larger world adds;
+//                       in BM_Fight/500/2000 each spotter also sees several times more opponents.
 //
 // Counters: fighters, time_per_fighter (wall time per frame divided by fighters),
 // heap_allocs_per_frame (global operator new calls per timed frame; must read 0), living (fighters
@@ -87,10 +92,15 @@ constexpr float BaseFightOffsetX = 300;
 /// The game scene's objects that the arena has its own of, or that would start the levels.
 constexpr const char* NotOfTheBase[] = {"Main Camera", "Sun", "ObjectPool", "SoundManager", "Level Loader", "Tutorial"};
 
+/// How far apart the fights of a many-fight arena stand beyond their own ground: more than twice
+/// the widest spotter's reach, so that no fighter sees anybody of another fight.
+constexpr float FightsApart = 30;
+
 /// The arena for the given numbers of friends and zombies: the friends in rows behind z = 0, the
-/// zombies in a block as wide ahead of them, five groups of zombie levels interleaved. With the
-/// base, the game scene's base objects stand at their places and the fight moves off to the side.
-json ArenaScene(int friends, int zombies, bool withBase) {
+/// zombies in a block as wide ahead of them, five groups of zombie levels interleaved. With more
+/// than one fight, each stands so on its own patch of a square grid. With the base, the game
+/// scene's base objects stand at their places and the fights move off to the side.
+json ArenaScene(int friends, int zombies, int fights, bool withBase) {
   const int friendColumns = static_cast<int>(std::ceil(std::sqrt(3.0 * friends)));
   const float width = static_cast<float>(friendColumns) * FriendSpacingX;
   const int zombieColumns = std::max(1, static_cast<int>(width / ZombieSpacingX));
@@ -98,26 +108,34 @@ json ArenaScene(int friends, int zombies, bool withBase) {
   const int friendRows = (friends + friendColumns - 1) / friendColumns;
   const float depth =
       FrontGap + static_cast<float>(zombieRows) * ZombieSpacingZ + static_cast<float>(friendRows) * FriendSpacingZ;
-  const float side = std::max(width, depth) + 10;
+  const int gridColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(fights))));
+  const float pitch = std::max(width, depth) + FightsApart;
+  const float side = std::max(width, depth) + 10 + static_cast<float>(gridColumns - 1) * pitch;
 
   json slots = json::array(), slotObjects = json::array();
-  for (int i = 0; i < friends; ++i) {
-    const float x = (static_cast<float>(i % friendColumns) - 0.5f * static_cast<float>(friendColumns - 1)) * FriendSpacingX;
-    const float z = -static_cast<float>(i / friendColumns) * FriendSpacingZ;
-    const std::string name = "Slot " + std::to_string(i);
-    slotObjects.push_back({{"name", name}, {"position", Place(x, z)}});
-    const int* kind = FriendKinds[i % std::size(FriendKinds)];
-    slots.push_back({{"friendLevel", kind[0]}, {"gunLevel", kind[1]}, {"point", "Friend Line/" + name}});
-  }
   json zombieObjects = json::array(), groups = json::array();
   for (int level = 1; level <= ZombieLevels; ++level) groups.push_back({{"level", level}, {"enemies", json::array()}});
-  for (int i = 0; i < zombies; ++i) {
-    const float x = (static_cast<float>(i % zombieColumns) - 0.5f * static_cast<float>(zombieColumns - 1)) * ZombieSpacingX;
-    const float z = FrontGap + static_cast<float>(i / zombieColumns) * ZombieSpacingZ;
-    const std::string name = "Zombie " + std::to_string(i);
-    zombieObjects.push_back(
-        {{"template", "Prefabs/Zombie"}, {"name", name}, {"position", Place(x, z)}, {"rotation", {0, 180, 0}}});
-    groups[static_cast<size_t>(i % ZombieLevels)]["enemies"].push_back("Zombies/" + name);
+  for (int fight = 0; fight < fights; ++fight) {
+    const float originX = (static_cast<float>(fight % gridColumns) - 0.5f * static_cast<float>(gridColumns - 1)) * pitch;
+    const float originZ = (static_cast<float>(fight / gridColumns) - 0.5f * static_cast<float>(gridColumns - 1)) * pitch;
+    for (int i = 0; i < friends; ++i) {
+      const float x = (static_cast<float>(i % friendColumns) - 0.5f * static_cast<float>(friendColumns - 1)) * FriendSpacingX;
+      const float z = -static_cast<float>(i / friendColumns) * FriendSpacingZ;
+      const std::string name = "Slot " + std::to_string(fight * friends + i);
+      slotObjects.push_back({{"name", name}, {"position", Place(originX + x, originZ + z)}});
+      const int* kind = FriendKinds[i % std::size(FriendKinds)];
+      slots.push_back({{"friendLevel", kind[0]}, {"gunLevel", kind[1]}, {"point", "Friend Line/" + name}});
+    }
+    for (int i = 0; i < zombies; ++i) {
+      const float x = (static_cast<float>(i % zombieColumns) - 0.5f * static_cast<float>(zombieColumns - 1)) * ZombieSpacingX;
+      const float z = FrontGap + static_cast<float>(i / zombieColumns) * ZombieSpacingZ;
+      const std::string name = "Zombie " + std::to_string(fight * zombies + i);
+      zombieObjects.push_back({{"template", "Prefabs/Zombie"},
+                               {"name", name},
+                               {"position", Place(originX + x, originZ + z)},
+                               {"rotation", {0, 180, 0}}});
+      groups[static_cast<size_t>(i % ZombieLevels)]["enemies"].push_back("Zombies/" + name);
+    }
   }
 
   const float offsetX = withBase ? BaseFightOffsetX : 0;
@@ -142,8 +160,8 @@ json ArenaScene(int friends, int zombies, bool withBase) {
                       {{".",
                         {{"components",
                           {{"ObjectPool",
-                            {{"friendSpawnAmount", friends},
-                             {"healthBarSpawnAmount", friends + zombies},
+                            {{"friendSpawnAmount", friends * fights},
+                             {"healthBarSpawnAmount", (friends + zombies) * fights},
                              {"mainCameraTransform", "Main Camera"}}}}}}}}}});
   objects.push_back({{"template", "Prefabs/SoundManager"}, {"name", "SoundManager"}});
   objects.push_back({{"name", "Friend Line"}, {"position", Place(offsetX, 0)}, {"children", slotObjects}});
@@ -216,7 +234,8 @@ class Reinforcements : public engine::Component {
 };
 
 struct World {
-  World(int friends, int zombies, bool withBase) : friends(friends), zombies(zombies), withBase(withBase) {
+  World(int friends, int zombies, int fights, bool withBase)
+      : friends(friends), zombies(zombies), fights(fights), withBase(withBase) {
     game::RegisterContentTypes();
     game::GameManager::ResetStatics();
     engine::PrefsStore::Install(&store);
@@ -227,9 +246,9 @@ struct World {
     options.dataDir = dataDir;
     engine = std::make_unique<engine::Engine>(options);
     engine::InstallSystems(*engine);
-    const std::string path =
-        "Scenes/Bench Fight " + std::to_string(friends) + " " + std::to_string(zombies) + (withBase ? " Base" : "");
-    engine::Content::Provide(path, ArenaScene(friends, zombies, withBase));
+    const std::string path = "Scenes/Bench Fight " + std::to_string(friends) + " " + std::to_string(zombies) + " x" +
+                             std::to_string(fights) + (withBase ? " Base" : "");
+    engine::Content::Provide(path, ArenaScene(friends, zombies, fights, withBase));
     engine->LoadSceneNow(path);
     arena = engine->scene().Find("Arena")->GetComponent<Arena>();
     WearEverything();
@@ -270,7 +289,7 @@ struct World {
 
   int Living() const { return arena->LivingFriends() + arena->LivingZombies(); }
 
-  int friends, zombies;
+  int friends, zombies, fights;
   bool withBase;
   engine::MemoryPrefsStore store;
   std::filesystem::path dataDir;
@@ -283,18 +302,18 @@ struct World {
 /// The world of the case being run, kept across its repetitions.
 std::unique_ptr<World> world;
 
-void RunFight(benchmark::State& state, bool withBase) {
-  const int friends = static_cast<int>(state.range(0)), zombies = static_cast<int>(state.range(1));
-  if (!world || world->friends != friends || world->zombies != zombies || world->withBase != withBase) {
+void RunFight(benchmark::State& state, int friends, int zombies, int fights, bool withBase) {
+  if (!world || world->friends != friends || world->zombies != zombies || world->fights != fights ||
+      world->withBase != withBase) {
     world.reset();
-    world = std::make_unique<World>(friends, zombies, withBase);
+    world = std::make_unique<World>(friends, zombies, fights, withBase);
     for (int i = 0; i < WarmUpFrames; ++i) world->Frame();
   }
   const long long before = bench::HeapAllocs();
   for (auto _ : state) world->Frame();
   const long long allocs = bench::HeapAllocs() - before;
   if (world->arena->outcome != Arena::Outcome::Undecided) state.SkipWithError("the fight ended while it was timed");
-  const double fighters = friends + zombies;
+  const double fighters = (friends + zombies) * fights;
   state.counters["fighters"] = fighters;
   state.counters["time_per_fighter"] =
       benchmark::Counter(fighters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -303,15 +322,21 @@ void RunFight(benchmark::State& state, bool withBase) {
   state.counters["renderers"] = static_cast<double>(engine::MeshRenderer::Live().size());
 }
 
-void BM_Fight(benchmark::State& state) { RunFight(state, false); }
-void BM_FightWithBase(benchmark::State& state) { RunFight(state, true); }
-
-/// The three fights, each timed the same way.
-void FightSizes(benchmark::internal::Benchmark* b) {
-  b->Args({12, 40})->Args({100, 400})->Args({500, 2000})->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Fight(benchmark::State& state) {
+  RunFight(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1, false);
 }
+void BM_FightWithBase(benchmark::State& state) {
+  RunFight(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1, true);
+}
+void BM_ReferenceFights(benchmark::State& state) { RunFight(state, 12, 40, static_cast<int>(state.range(0)), false); }
+
+/// Each case timed the same way.
+void Timed(benchmark::internal::Benchmark* b) { b->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime(); }
+/// The three fights.
+void FightSizes(benchmark::internal::Benchmark* b) { Timed(b->Args({12, 40})->Args({100, 400})->Args({500, 2000})); }
 BENCHMARK(BM_Fight)->Apply(FightSizes);
 BENCHMARK(BM_FightWithBase)->Apply(FightSizes);
+BENCHMARK(BM_ReferenceFights)->Arg(8)->Arg(48)->Apply(Timed);
 
 }  // namespace
 

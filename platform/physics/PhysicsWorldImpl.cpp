@@ -308,6 +308,8 @@ void LayeredWorld::Regrow(int room) {
   capacity = room;
 }
 
+void LayeredWorld::solveConstraints(btContactSolverInfo& info) { islands.Solve(*this, m_constraints, m_sortedConstraints, info); }
+
 void LayeredWorld::performDiscreteCollisionDetection() {
   collecting = triggers;
   btDiscreteDynamicsWorld::performDiscreteCollisionDetection();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/IslandSolver.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerOverlaps.h"
@@ -88,12 +89,16 @@ struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
   LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config);
   void performDiscreteCollisionDetection() override;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  /// Bullet's solving of the step's islands, with each island's joints found without a walk over
+  /// all of them (see IslandSolver).
+  void solveConstraints(btContactSolverInfo& info) override;
   /// Gives every object a proxy in a sweep with room for capacity objects, which replaces the
   /// current one; the pairs are found again by the next collision pass.
   void Regrow(int capacity);
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
   TriggerPairs* triggers = nullptr;
+  IslandSolver islands;
 };
 
 /// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
