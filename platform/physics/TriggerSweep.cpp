@@ -6,10 +6,29 @@
 
 namespace engine {
 
+namespace {
+
+using SweepBase = btAxisSweep3Internal<unsigned>;
+
+/// Bullet's sweep keeps its lists and handles to itself: they are reached through pointers to its
+/// members, taken in this class, which is never made, so that none of the sweep's own code is
+/// built here and only Bullet's runs.
+struct SweepParts : bt32BitAxisSweep3 {
+  static SweepBase::Edge* (&Edges(SweepBase& s))[3] { return s.*(&SweepParts::m_pEdges); }
+  static SweepBase::Handle*& Handles(SweepBase& s) { return s.*(&SweepParts::m_pHandles); }
+  static unsigned& HandleCount(SweepBase& s) { return s.*(&SweepParts::m_numHandles); }
+  static unsigned& FirstFree(SweepBase& s) { return s.*(&SweepParts::m_firstFreeHandle); }
+};
+
+}  // namespace
+
 TriggerSweep::TriggerSweep(const btVector3& low, const btVector3& high, unsigned capacity, btOverlappingPairCache* pairs)
     : inner(std::make_unique<bt32BitAxisSweep3>(low, high, capacity, pairs, true)),
       handles(static_cast<bt32BitAxisSweep3*>(inner.get())),
-      kept(capacity + 1) {}
+      kept(capacity + 1),
+      isDying(capacity + 1, 0) {
+  dying.reserve(capacity);
+}
 
 TriggerSweep::~TriggerSweep() = default;
 
@@ -25,6 +44,7 @@ void TriggerSweep::Widen(btVector3& low, btVector3& high, Kept k) {
 
 btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVector3& high, int shapeType, void* object, int group,
                                              int mask, btDispatcher* dispatcher) {
+  Bury();
   btVector3 boxLow = low, boxHigh = high;
   const bool trigger = group & TriggerBit;
   const Kept k = trigger ? Taller(low, high) : Kept{};
@@ -36,9 +56,43 @@ btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVecto
   return proxy;
 }
 
-void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) { inner->destroyProxy(proxy, dispatcher); }
+void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  // What Bullet's removal does first; its ends are left for Bury.
+  btOverlappingPairCache* pairs = inner->getOverlappingPairCache();
+  if (!pairs->hasDeferredRemoval()) pairs->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  const auto id = static_cast<unsigned>(proxy->m_uniqueId);
+  dying.push_back(id);
+  isDying[id] = 1;
+}
+
+void TriggerSweep::Bury() {
+  if (dying.empty()) return;
+  SweepBase& sweep = *handles;
+  SweepBase::Handle* all = SweepParts::Handles(sweep);
+  // Both sentinels (handle 0) stay: the first at the start, the last after every kept end.
+  const unsigned ends = 2 * SweepParts::HandleCount(sweep) + 2;
+  for (int axis = 0; axis < 3; ++axis) {
+    SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
+    unsigned kept = 0;
+    for (unsigned i = 0; i < ends; ++i) {
+      const SweepBase::Edge edge = edges[i];
+      if (isDying[edge.m_handle]) continue;
+      SweepBase::Handle& owner = all[edge.m_handle];
+      (edge.IsMax() ? owner.m_maxEdges : owner.m_minEdges)[axis] = kept;
+      edges[kept++] = edge;
+    }
+  }
+  for (unsigned id : dying) {
+    all[id].SetNextFree(SweepParts::FirstFree(sweep));
+    SweepParts::FirstFree(sweep) = id;
+    --SweepParts::HandleCount(sweep);
+    isDying[id] = 0;
+  }
+  dying.clear();
+}
 
 void TriggerSweep::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high, btDispatcher* dispatcher) {
+  Bury();
   if (!(proxy->m_collisionFilterGroup & TriggerBit)) {
     inner->setAabb(proxy, low, high, dispatcher);
     return;
@@ -60,14 +114,19 @@ void TriggerSweep::getAabb(btBroadphaseProxy* proxy, btVector3& low, btVector3& 
 
 void TriggerSweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& low,
                            const btVector3& high) {
+  Bury();
   inner->rayTest(from, to, callback, low, high);
 }
 
 void TriggerSweep::aabbTest(const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) {
+  Bury();
   inner->aabbTest(low, high, callback);
 }
 
-void TriggerSweep::calculateOverlappingPairs(btDispatcher* dispatcher) { inner->calculateOverlappingPairs(dispatcher); }
+void TriggerSweep::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  Bury();
+  inner->calculateOverlappingPairs(dispatcher);
+}
 
 btOverlappingPairCache* TriggerSweep::getOverlappingPairCache() { return inner->getOverlappingPairCache(); }
 
@@ -77,8 +136,14 @@ const btOverlappingPairCache* TriggerSweep::getOverlappingPairCache() const {
 
 void TriggerSweep::getBroadphaseAabb(btVector3& low, btVector3& high) const { inner->getBroadphaseAabb(low, high); }
 
-void TriggerSweep::resetPool(btDispatcher* dispatcher) { inner->resetPool(dispatcher); }
+void TriggerSweep::resetPool(btDispatcher* dispatcher) {
+  Bury();
+  inner->resetPool(dispatcher);
+}
 
-void TriggerSweep::printStats() { inner->printStats(); }
+void TriggerSweep::printStats() {
+  Bury();
+  inner->printStats();
+}
 
 }  // namespace engine

@@ -14,6 +14,14 @@
 // and changes no enter or exit. Solid boxes are Bullet's own, so the solid pairs, their manifolds
 // and the simulation islands are exactly those of Bullet's sweep. The ground axes stay exact for
 // every box: a crowd walking there swaps as many ends whatever the margin.
+//
+// A destroyed proxy's ends are taken out of the sweep's lists only when the sweep is next used
+// for anything but destroying: Bullet moves each proxy's six ends one place at a time to the
+// far end of the lists, so that taking out the limbs and volumes of a body going out of play
+// costs as many swaps, each, as the world has ends, where one pass over the lists takes them all
+// out at once. The pairs of a destroyed proxy go at once, and its handle is freed in the same
+// order as Bullet frees it, so every later proxy, pair and pair order is what Bullet's own
+// removal gives.
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
@@ -33,7 +41,8 @@ class TriggerSweep : public btBroadphaseInterface {
   TriggerSweep(const btVector3& low, const btVector3& high, unsigned capacity, btOverlappingPairCache* pairs);
   ~TriggerSweep() override;
 
-  /// Bullet's sweep underneath, for looking at its handles.
+  /// Bullet's sweep underneath, for looking at its handles (of which destroyed ones may not yet
+  /// be free).
   bt32BitAxisSweep3& sweep() { return *handles; }
 
   btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shapeType, void* object, int group, int mask,
@@ -61,12 +70,19 @@ class TriggerSweep : public btBroadphaseInterface {
   static Kept Taller(const btVector3& low, const btVector3& high);
   /// Gives Bullet's sweep the true box with the kept vertical ends.
   static void Widen(btVector3& low, btVector3& high, Kept kept);
+  /// Takes the ends of the proxies destroyed since the last call out of the sweep's lists, one
+  /// pass over each axis, and frees their handles in the order they were destroyed.
+  void Bury();
 
   /// Called through Bullet's interface, so that only Bullet's own build of the sweep runs.
   std::unique_ptr<btBroadphaseInterface> inner;
   bt32BitAxisSweep3* handles;
   /// By handle (the proxy's unique id); read only for triggers.
   std::vector<Kept> kept;
+  /// Handles destroyed and not yet buried, in the order they were destroyed; and by handle,
+  /// whether it is among them.
+  std::vector<unsigned> dying;
+  std::vector<char> isDying;
 };
 
 }  // namespace engine
