@@ -68,12 +68,12 @@ void Transform::SetPosition(glm::vec3 world) { localPosition = parentTR ? parent
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation;
-  for (const Transform* p = parentTR; p; p = p->parentTR) q = p->localRotation * q;
+  for (const Transform* p = parentTR; p; p = p->parentTR) q = Product(p->localRotation, q);
   return q;
 }
 
 void Transform::SetRotation(glm::quat world) {
-  localRotation = parentTR ? glm::normalize(glm::inverse(parentTR->rotation()) * world) : world;
+  localRotation = parentTR ? glm::normalize(Product(glm::inverse(parentTR->rotation()), world)) : world;
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
