@@ -1,6 +1,8 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/assets/Fields.h"
 #include "platform/core/Math.h"
@@ -11,6 +13,8 @@
 namespace engine {
 
 namespace {
+constexpr glm::vec3 Axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
 Transform* FindBelow(Transform& root, std::string_view name) {
   for (Transform* child : root.Children()) {
     if (child->sceneObject().name == name) return child;
@@ -94,7 +98,17 @@ void Animator::ApplyPose(const RigPose& pose) {
     if (!limb.transform) continue;
     if (pose.angles[i] != limb.posedAngles) {
       limb.posedAngles = pose.angles[i];
-      limb.posedRotation = glm::normalize(limb.restRotation * EulerDegrees(pose.angles[i]));
+      // EulerDegrees of the angles, from the turns about each axis; a turn is made again only when
+      // its angle changed in any bit (a negative zero turns differently from a zero).
+      for (int axis = 0; axis < 3; ++axis) {
+        const float angle = pose.angles[i][axis];
+        if (limb.turnsMade && std::bit_cast<std::uint32_t>(angle) == std::bit_cast<std::uint32_t>(limb.turnAngles[axis]))
+          continue;
+        limb.turnAngles[axis] = angle;
+        limb.turns[static_cast<size_t>(axis)] = AxisTurn(angle, Axes[axis]);
+      }
+      limb.turnsMade = true;
+      limb.posedRotation = glm::normalize(Product(limb.restRotation, FromAxisTurns(limb.turns[0], limb.turns[1], limb.turns[2])));
     }
     limb.transform->localRotation = limb.posedRotation;
     limb.transform->localPosition = limb.restPosition + (i == static_cast<int>(Limb::Body) ? pose.bodyOffset : glm::vec3(0));

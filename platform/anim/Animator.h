@@ -95,6 +95,11 @@ class Animator : public Component {
     /// which equals no angles.
     glm::vec3 posedAngles{std::numeric_limits<float>::quiet_NaN()};
     glm::quat posedRotation{1, 0, 0, 0};
+    /// The turns about x, y and z (AxisTurn) for the angles, bit for bit, of turnAngles: most poses
+    /// swing a limb about one axis, so the other two turns are kept. None made at first.
+    std::array<glm::quat, 3> turns{};
+    glm::vec3 turnAngles{0};
+    bool turnsMade = false;
   };
   struct IKGoal {
     glm::vec3 position{0};

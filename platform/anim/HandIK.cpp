@@ -23,7 +23,7 @@ glm::quat Between(glm::vec3 from, glm::vec3 to) {
   return glm::angleAxis(std::acos(d), Normalized(axis));
 }
 
-void Rotate(Transform& t, glm::quat delta) { t.SetRotation(glm::normalize(delta * t.rotation())); }
+void Rotate(Transform& t, glm::quat delta) { t.SetRotation(glm::normalize(Product(delta, t.rotation()))); }
 
 float AngleBetween(glm::vec3 a, glm::vec3 b) {
   float d = glm::dot(Normalized(a), Normalized(b));

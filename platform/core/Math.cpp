@@ -42,11 +42,7 @@ glm::quat Lerp(glm::quat a, glm::quat b, float t) {
 }
 
 glm::quat EulerDegrees(glm::vec3 degrees) {
-  glm::vec3 r = glm::radians(degrees);
-  glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return qy * qx * qz;
+  return FromAxisTurns(AxisTurn(degrees.x, {1, 0, 0}), AxisTurn(degrees.y, {0, 1, 0}), AxisTurn(degrees.z, {0, 0, 1}));
 }
 
 glm::vec3 ToEulerDegrees(glm::quat q) {

@@ -18,6 +18,27 @@ glm::quat LookRotation(glm::vec3 direction, glm::vec3 up, glm::quat fallback);
 /// Normalised linear interpolation along the shorter arc; t is clamped to 0..1.
 glm::quat Lerp(glm::quat a, glm::quat b, float t);
 
+/// a × b, the same rotation as glm's product bit for bit, worked out four components at a time:
+/// each component sums the same products in the same order (a product taken away is a negated
+/// product added, the same sum in floating point).
+inline glm::quat Product(const glm::quat& a, const glm::quat& b) {
+  using Lanes = float __attribute__((vector_size(16)));
+  const Lanes p{a.x, a.y, a.z, a.w}, q{b.x, b.y, b.z, b.w}, lastNegated{1, 1, 1, -1};
+  const Lanes sum = __builtin_shufflevector(p, p, 3, 3, 3, 3) * q +
+                    __builtin_shufflevector(p, p, 0, 1, 2, 0) * __builtin_shufflevector(q, q, 3, 3, 3, 0) * lastNegated +
+                    __builtin_shufflevector(p, p, 1, 2, 0, 1) * __builtin_shufflevector(q, q, 2, 0, 1, 1) * lastNegated -
+                    __builtin_shufflevector(p, p, 2, 0, 1, 2) * __builtin_shufflevector(q, q, 1, 2, 0, 2);
+  return glm::quat(sum[3], sum[0], sum[1], sum[2]);
+}
+
+/// One of the three turns EulerDegrees is made of: degrees about axis (x, y or z).
+inline glm::quat AxisTurn(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+
+/// The rotation EulerDegrees gives for the angles of three turns (AxisTurn) about x, y and z.
+inline glm::quat FromAxisTurns(const glm::quat& aboutX, const glm::quat& aboutY, const glm::quat& aboutZ) {
+  return Product(Product(aboutY, aboutX), aboutZ);
+}
+
 /// Rotation from Euler angles in degrees, applied about z, then x, then y.
 glm::quat EulerDegrees(glm::vec3 degrees);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Math.h"
@@ -11,8 +12,18 @@
 
 namespace engine {
 
+namespace {
+constexpr glm::quat Unturned(1, 0, 0, 0);
+}  // namespace
+
 glm::mat4 Transform::localMatrix() const {
   // Translation × rotation × scale, written out: the rotation's axes scaled, then the position.
+  // Most transforms are not turned against their parent: a rotation of exactly (1, 0, 0, 0), bit
+  // for bit (a negative zero would show in the matrix), turns into the identity, so its axes are
+  // scaled as they stand, with the same products as below.
+  if (std::memcmp(&localRotation, &Unturned, sizeof localRotation) == 0)
+    return {glm::vec4(glm::vec3(1, 0, 0) * localScale.x, 0), glm::vec4(glm::vec3(0, 1, 0) * localScale.y, 0),
+            glm::vec4(glm::vec3(0, 0, 1) * localScale.z, 0), glm::vec4(localPosition, 1)};
   const glm::mat3 r = glm::mat3_cast(localRotation);
   return {glm::vec4(r[0] * localScale.x, 0), glm::vec4(r[1] * localScale.y, 0), glm::vec4(r[2] * localScale.z, 0),
           glm::vec4(localPosition, 1)};
@@ -57,12 +68,12 @@ void Transform::SetPosition(glm::vec3 world) { localPosition = parentTR ? parent
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation;
-  for (const Transform* p = parentTR; p; p = p->parentTR) q = p->localRotation * q;
+  for (const Transform* p = parentTR; p; p = p->parentTR) q = Product(p->localRotation, q);
   return q;
 }
 
 void Transform::SetRotation(glm::quat world) {
-  localRotation = parentTR ? glm::normalize(glm::inverse(parentTR->rotation()) * world) : world;
+  localRotation = parentTR ? glm::normalize(Product(glm::inverse(parentTR->rotation()), world)) : world;
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {

@@ -67,30 +67,27 @@ void DrawList::Build(bool withGeometry) {
   BuildParticles(withGeometry);
 }
 
-std::uint32_t DrawList::PairOf(LiveRenderer& renderer, const Mesh* mesh, const Material* material) {
-  auto matches = [&](const Pair& p) { return p.mesh == mesh && p.material == material; };
-  if (renderer.batchHint >= 0 && static_cast<size_t>(renderer.batchHint) < pairs.size() &&
-      matches(pairs[static_cast<size_t>(renderer.batchHint)]))
-    return static_cast<std::uint32_t>(renderer.batchHint);
-  auto it = std::find_if(pairs.begin(), pairs.end(), matches);
-  if (it == pairs.end()) {
-    pairs.push_back({mesh, material, 0, 0, -1});
-    it = pairs.end() - 1;
-  }
-  renderer.batchHint = static_cast<int>(it - pairs.begin());
-  return static_cast<std::uint32_t>(renderer.batchHint);
+std::uint32_t DrawList::FindPair(const Mesh* mesh, const Material* material) {
+  auto it = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.mesh == mesh && p.material == material; });
+  if (it != pairs.end()) return static_cast<std::uint32_t>(it - pairs.begin());
+  pairs.push_back({mesh, material, 0, 0, -1, 0});
+  return static_cast<std::uint32_t>(pairs.size() - 1);
 }
 
 void DrawList::BuildMeshes(bool withGeometry) {
-  std::vector<LiveRenderer>& live = MeshRenderer::LiveEntries();
+  const std::vector<LiveRenderer>& live = MeshRenderer::LiveEntries();
   // Room for the most a frame can hold, so that a pair, a batch or a shadow never seen before
   // takes nothing from the heap: the pairs kept from the last frame (one per renderer drawn then
   // at most) and one new pair per renderer now.
-  pairs.reserve(2 * live.capacity());
-  batchList.reserve(2 * live.capacity());
-  shadowList.reserve(live.capacity());
+  const size_t room = live.capacity();
+  pairs.reserve(2 * room);
+  batchList.reserve(2 * room);
+  shadowList.reserve(room);
+  pairOfRenderer.reserve(room);
   for (Pair& p : pairs) p.count = 0;
-  pairOfRenderer.resize(live.size());
+  // Each live entry's pair of the last build is where its search starts; entries new since then
+  // have none.
+  pairOfRenderer.resize(live.size(), UINT32_MAX);
   liveMatrices.resize(withGeometry ? live.size() : 0);
   // The tree holds still while the list is built: one pass of world matrices serves it all.
   const std::uint64_t pass = withGeometry ? Transform::NewPass() : 0;
@@ -105,7 +102,7 @@ void DrawList::BuildMeshes(bool withGeometry) {
     if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->PrefetchLocal();
     if (withGeometry && i + FetchAhead < live.size())
       if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->Prefetch();
-    LiveRenderer& r = live[i];
+    const LiveRenderer& r = live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;
       continue;
@@ -117,16 +114,20 @@ void DrawList::BuildMeshes(bool withGeometry) {
       if (r.castsShadow) AddShadow(*r.mesh, world);
     }
     const Material* material = r.material ? r.material : &DefaultMaterial();
-    std::uint32_t pair = PairOf(r, mesh, material);
+    std::uint32_t pair = pairOfRenderer[i];
+    if (pair >= pairs.size() || pairs[pair].mesh != mesh || pairs[pair].material != material) pair = FindPair(mesh, material);
     pairOfRenderer[i] = pair;
     ++pairs[pair].count;
   }
 
-  // Pairs nobody draws any more are dropped (renderers' hints are checked before use, so the
-  // shift is harmless); the rest are ordered for drawing without a sort: rank by rank, each
-  // rank's pairs in the order they were first seen. The ranks are read again each frame (a
-  // material's colour may turn it blended).
-  for (Pair& p : pairs) p.rank = p.count > 0 ? DrawRank(*p.material) : -1;
+  // Pairs nobody draws any more are dropped at the end; the rest are ordered for drawing without
+  // a sort: rank by rank, each rank's pairs in the order they were first seen. The ranks are read
+  // again each frame (a material's colour may turn it blended).
+  std::uint32_t kept = 0;
+  for (Pair& p : pairs) {
+    p.rank = p.count > 0 ? DrawRank(*p.material) : -1;
+    if (p.count > 0) p.kept = kept++;
+  }
   batchList.clear();
   std::uint32_t next = 0;
   for (int rank = 0; rank < DrawRanks; ++rank)
@@ -141,9 +142,12 @@ void DrawList::BuildMeshes(bool withGeometry) {
   matrixList.resize(withGeometry ? next : 0);
   for (size_t i = 0; i < live.size(); ++i) {
     if (pairOfRenderer[i] == UINT32_MAX) continue;
-    std::uint32_t slot = pairs[pairOfRenderer[i]].cursor++;
+    Pair& p = pairs[pairOfRenderer[i]];
+    std::uint32_t slot = p.cursor++;
     ordered[slot] = live[i].renderer;
     if (withGeometry) matrixList[slot] = liveMatrices[i];
+    // Where the pair will stand once the unused ones are dropped: the next build's first guess.
+    pairOfRenderer[i] = p.kept;
   }
 
   // Drop unused pairs last, once nothing indexes them this frame.

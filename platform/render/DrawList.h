@@ -3,9 +3,10 @@
 // (mesh, material) pair and one particle batch per material, in draw order.
 //
 // Batches are found again each frame, so swapping a renderer's shared material (a hit flash) is
-// a pointer store and the next frame simply counts the renderer in another batch. Each renderer's
-// live entry remembers the batch it fell into last time, so steady frames find their batch
-// without a search; the build walks the dense live entries and touches no renderer object.
+// a pointer store and the next frame simply counts the renderer in another batch. The list
+// remembers the pair each live entry fell into last time (each list its own, so two lists built
+// from the same renderers do not undo each other's), so steady frames find their batch without a
+// search; the build walks the dense live entries and touches no renderer object.
 // Every array is kept between frames: once the scene has been drawn at its largest, building the
 // list allocates nothing.
 //
@@ -87,6 +88,8 @@ class DrawList {
     std::uint32_t count, cursor;
     /// DrawRank of the material this frame; -1 when nobody draws the pair.
     int rank;
+    /// Index among the pairs still drawn this frame, which is where the pair stands next frame.
+    std::uint32_t kept;
   };
   static constexpr int DrawRanks = 3;
   struct ParticlePair {
@@ -107,11 +110,14 @@ class DrawList {
 
   void BuildMeshes(bool withGeometry);
   void BuildParticles(bool withGeometry);
-  std::uint32_t PairOf(LiveRenderer& renderer, const Mesh* mesh, const Material* material);
+  /// The index of the pair of mesh and material, added at the end when new.
+  std::uint32_t FindPair(const Mesh* mesh, const Material* material);
   /// The blob under a shadow caster drawing mesh at world.
   void AddShadow(const Mesh& mesh, const glm::mat4& world);
 
   std::vector<Pair> pairs;
+  /// Each live entry's pair (UINT32_MAX: not drawn); between builds, its index once the unused
+  /// pairs are dropped.
   std::vector<std::uint32_t> pairOfRenderer;
   std::vector<RenderBatch> batchList;
   std::vector<const MeshRenderer*> ordered;

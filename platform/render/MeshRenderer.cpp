@@ -36,7 +36,7 @@ void MeshRenderer::OnEnable() {
   if (liveIndex >= 0) return;
   auto& entries = LiveEntries();
   liveIndex = static_cast<int>(entries.size());
-  entries.push_back({this, &transform(), shape, material, -1, shadow});
+  entries.push_back({this, &transform(), shape, material, shadow});
 }
 
 void MeshRenderer::OnDisable() {

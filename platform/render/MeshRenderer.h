@@ -26,8 +26,6 @@ struct LiveRenderer {
   const Transform* transform = nullptr;
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
-  /// The draw list's batch for this (mesh, material) as last seen, to skip the lookup.
-  int batchHint = -1;
   bool castsShadow = false;
 };
 
@@ -55,7 +53,7 @@ class MeshRenderer : public Component {
 
  private:
   friend class DrawList;
-  /// The live entries, for the draw list to keep its batch hints in.
+  /// The live entries, for the draw list to size its arrays by their capacity.
   static std::vector<LiveRenderer>& LiveEntries();
   /// This renderer's live entry, or nullptr while it is not live.
   LiveRenderer* Entry() const;

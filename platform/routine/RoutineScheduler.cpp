@@ -133,6 +133,7 @@ void RoutineScheduler::Release(std::uint32_t index) {
   s.inUse = false;
   ++s.generation;
   free.push_back(index);
+  orderHasReleased = true;
   // Destroying the root destroys any child routine it awaits (innermost first) with their locals.
   if (root) root.destroy();
 }
@@ -217,7 +218,10 @@ void RoutineScheduler::ResumeWhere(bool physics) {
     const Slot& s = slots[index];
     if (s.inUse && !s.running && !s.stopRequested && Due(s, physics)) Resume(index);
   }
-  // Drop released slots; a slot reused by a new routine keeps only its newest entry.
+  // Drop released slots; a slot reused by a new routine keeps only its newest entry. With no
+  // slot released since the last time, every entry is a distinct routine still running.
+  if (!orderHasReleased) return;
+  orderHasReleased = false;
   size_t out = 0;
   for (size_t k = 0; k < order.size(); ++k) {
     std::uint32_t index = order[k];

@@ -59,6 +59,8 @@ class RoutineScheduler {
   std::vector<Slot> slots;           // index 0 unused so that 0 means "none"
   std::vector<std::uint32_t> free;   // released slot indices
   std::vector<std::uint32_t> order;  // running slots in start order
+  /// A slot was released since order was last cleaned of released and reused slots.
+  bool orderHasReleased = false;
   /// The physics tick under way, or the last one between ticks.
   long long physicsTicks = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
@@ -268,6 +269,42 @@ TEST_F(AnimatorTest, EveryFramePosesEachLimbFromItsRestAndTheFramesAngles) {
   animator->Rebind();
   game.Step();
   expectPosed("from a new rest pose");
+}
+
+// The limbs keep the turns about each axis from frame to frame and make again only those whose
+// angle changed; the rotation must still be exactly the one the whole Euler rotation gives, as
+// the walk starts and stops (legs swinging through zero), attacks and flinches come and go
+// (turning the arms about other axes), and the pace changes.
+TEST_F(AnimatorTest, PosedRotationsAreTheWholeEulerRotationBitForBit) {
+  const Limb all[] = {Limb::Body, Limb::Head, Limb::ArmL, Limb::ArmR, Limb::LegL, Limb::LegR};
+  std::map<Limb, glm::quat> rest;
+  for (Limb limb : all) rest[limb] = LimbOf(limb).localRotation;
+  auto euler = [](glm::vec3 degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  };
+  int frames = 0;
+  auto step = [&](int count) {
+    for (int i = 0; i < count; ++i, ++frames) {
+      game.Step();
+      for (Limb limb : all) {
+        const glm::vec3 angles = animator->motion().pose()[limb];
+        const glm::quat want = glm::normalize(rest[limb] * euler(angles)), got = LimbOf(limb).localRotation;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << engine::LimbName(limb) << " in frame " << frames;
+      }
+    }
+  };
+  step(3);
+  for (float speed : {1.5f, 0.3f, 0.0f, -1.0f, 2.5f, 0.0f}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    animator->SetFloat("Speed", speed);
+    step(20);
+    animator->SetTrigger("Attack");
+    step(10);
+    animator->SetTrigger("Damage");
+    step(10);
+  }
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorLeavesTheLimbsAlone) {

@@ -2,6 +2,7 @@
 // -1), rotated and scaled, and back to the scene root.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <string>
 #include <vector>
@@ -153,6 +154,36 @@ TEST(TransformTest, WorldPosesAgreeWithTheProductOfTheLocalMatrices) {
       middle.transform.localScale *= glm::vec3(1.5f, 1, 0.5f);
     }
   }
+}
+
+// Unturned transforms skip the quaternion when their local matrix is built; the matrix must be the
+// one the rotation gives bit for bit, signs of zeros included (a rotation with a negative zero is
+// not unturned: it puts negative zeros in the matrix), under negative and zero scales.
+TEST(TransformTest, LocalMatrixIsTheRotatedAndScaledAxesBitForBit) {
+  const float negativeZero = -0.0f;
+  const std::vector<glm::quat> rotations = {
+      {1, 0, 0, 0},  {1, negativeZero, 0, 0},         {1, 0, negativeZero, 0},          {1, 0, 0, negativeZero},
+      {-1, 0, 0, 0}, engine::EulerDegrees({0, 0, 0}), engine::EulerDegrees({0, 30, 0}), engine::EulerDegrees({-20, 75, 10}),
+  };
+  const std::vector<glm::vec3> scales = {{1, 1, 1}, {-2, 0.5f, negativeZero}, {0, -1, 3}};
+  const glm::vec3 position{negativeZero, 2.5f, -1};
+  test::TestGame game;
+  engine::Transform& t = game.scene().CreateObject("turned").transform;
+  for (size_t r = 0; r < rotations.size(); ++r)
+    for (size_t s = 0; s < scales.size(); ++s) {
+      SCOPED_TRACE("rotation " + std::to_string(r) + ", scale " + std::to_string(s));
+      t.localPosition = position;
+      t.localRotation = rotations[r];
+      t.localScale = scales[s];
+      const glm::mat3 axes = glm::mat3_cast(rotations[r]);
+      const glm::mat4 want(glm::vec4(axes[0] * scales[s].x, 0), glm::vec4(axes[1] * scales[s].y, 0),
+                           glm::vec4(axes[2] * scales[s].z, 0), glm::vec4(position, 1));
+      const glm::mat4 got = t.localMatrix();
+      for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+          EXPECT_EQ(std::memcmp(&got[column][row], &want[column][row], sizeof(float)), 0)
+              << "column " << column << " row " << row << ": " << got[column][row] << " for " << want[column][row];
+    }
 }
 
 }  // namespace

@@ -133,6 +133,49 @@ TEST_F(DrawListTest, SwappingTheSharedMaterialMovesRenderersBetweenBatches) {
   EXPECT_EQ(list().BatchOf(RendererOf("Red Cube 2"))->instanceCount, 3u);
 }
 
+// Each list keeps its own pairs and its own memory of where every renderer fell: the render
+// system's list and a second one built after it every frame agree as a pair drops out of the
+// middle and comes back at the end, while a third, built only before and after, never saw the
+// pair go and keeps the order it first saw.
+TEST_F(DrawListTest, ListsBuiltInTurnKeepTheirOwnOrderAsPairsDropOutAndComeBack) {
+  const engine::Material* red = RendererOf("Red Cube 1").sharedMaterial();
+  const engine::Material* blue = RendererOf("Blue Cube 1").sharedMaterial();
+  engine::DrawList every, rare;
+  every.Build(false);
+  rare.Build(false);
+  const char* redCubes[] = {"Red Cube 1", "Red Cube 2", "Red Cube 3"};
+  auto stepBoth = [&](const std::vector<ExpectedBatch>& expected) {
+    game.Step();
+    every.Build(false);
+    {
+      SCOPED_TRACE("the render system's list");
+      ExpectBatches(list(), expected);
+    }
+    SCOPED_TRACE("the list built after it");
+    ExpectBatches(every, expected);
+  };
+  for (const char* name : redCubes) RendererOf(name).SetSharedMaterial(blue);
+  stepBoth({{"plane", "Test Ground", 1}, {"sphere", "Test Red", 2}, {"cube", "Test Blue", 5}, {"cube", "Test Glass", 1}});
+  RendererOf("Red Cube 2").SetSharedMaterial(red);
+  stepBoth({{"plane", "Test Ground", 1},
+            {"sphere", "Test Red", 2},
+            {"cube", "Test Blue", 4},
+            {"cube", "Test Red", 1},
+            {"cube", "Test Glass", 1}});
+  for (const char* name : redCubes) RendererOf(name).SetSharedMaterial(red);
+  stepBoth({{"plane", "Test Ground", 1},
+            {"sphere", "Test Red", 2},
+            {"cube", "Test Blue", 2},
+            {"cube", "Test Red", 3},
+            {"cube", "Test Glass", 1}});
+  rare.Build(false);
+  ExpectBatches(rare, {{"plane", "Test Ground", 1},
+                       {"cube", "Test Red", 3},
+                       {"sphere", "Test Red", 2},
+                       {"cube", "Test Blue", 2},
+                       {"cube", "Test Glass", 1}});
+}
+
 // The draw order follows a material's colour as it is now: one faded below full alpha draws
 // with the blended ones (ahead of the glass, whose pair was seen after its pairs), and back at
 // full alpha it takes its place among the opaque ones again.
