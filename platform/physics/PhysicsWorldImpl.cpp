@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -291,8 +292,9 @@ void LayeredWorld::updateAabbs() {
     }
     Boxed& seen = boxed[static_cast<size_t>(object.getBroadphaseHandle()->m_uniqueId)];
     const btTransform& at = object.getWorldTransform();
-    if (seen.valid && seen.at.getOrigin() == at.getOrigin() && seen.at.getBasis() == at.getBasis() &&
-        seen.shape == object.getCollisionShape() && seen.flags == object.getCollisionFlags())
+    // Bit for bit: the same frame gives the same box, whatever it holds.
+    if (seen.valid && seen.shape == object.getCollisionShape() && seen.flags == object.getCollisionFlags() &&
+        std::memcmp(&seen.at, &at, sizeof at) == 0)
       continue;
     updateSingleAabb(&object);
     seen.valid = true;
