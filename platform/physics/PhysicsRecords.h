@@ -39,6 +39,20 @@ Pose WorldPose(const Transform& t);
 /// The pose of t relative to top, an object above it (composed from the local values between).
 Pose PoseBelow(const Transform& t, const Transform& top);
 
+/// World poses for a pass over many objects, keeping the pose of the last parent asked for:
+/// objects side by side under one parent (a rag-doll's limbs, a crowd under its group) compose on
+/// it instead of each walking up to the root. The poses are WorldPose's, bit for bit, as long as
+/// the kept parent and everything above it stay as they were when it was kept.
+class ParentPoses {
+ public:
+  /// WorldPose(t).
+  Pose Of(const Transform& t);
+
+ private:
+  const Transform* parent = nullptr;
+  Pose pose;
+};
+
 inline btVector3 ToBullet(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBullet(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -107,6 +121,10 @@ struct ColliderRecord {
   /// For a collider on an object below its body's: that object's pose relative to the body's
   /// object when frame was made, so that moving it relative to the body is seen.
   Pose below;
+  /// For one right under its body's object, with below free of NaN: that object's local values
+  /// below was made from. While they stay, below does too, and is not composed again.
+  Pose belowFrom;
+  bool belowKept = false;
 };
 
 struct BodyRecord {

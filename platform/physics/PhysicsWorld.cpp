@@ -214,9 +214,13 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
   bool moved = false;
   auto follow = [&](ColliderRecord& c) {
     if (c.holder == r.holder) return false;
-    Pose below = PoseBelow(c.holder->transform, top);
-    if (below == c.below) return false;
-    c.below = below;
+    const Transform& t = c.holder->transform;
+    if (c.belowKept && t.parent() == &top && t.localPosition == c.belowFrom.position && t.localRotation == c.belowFrom.rotation &&
+        t.localScale == c.belowFrom.scale)
+      return false;
+    const Pose was = c.below;
+    KeepBelow(c, top);
+    if (c.below == was) return false;
     c.frame = FrameOnBody(*c.component, WorldPose(c.holder->transform), WorldPose(top));
     // Build numbers count from 1: the frame in the body's Bullet frame is made again.
     c.followBuild = 0;
@@ -242,7 +246,7 @@ void PhysicsWorld::Impl::FollowChildren(BodyRecord& r) {
   }
   for (ColliderRecord* trigger : r.followers) follow(*trigger);
   if (moved) {
-    world.updateSingleAabb(&*r.body);
+    world.Rebox(*r.body);
     r.body->activate(true);
   }
 }
@@ -261,12 +265,14 @@ void PhysicsWorld::Impl::RefreshLayers() {
 }
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
+  // Nothing here moves a transform.
+  ParentPoses poses;
   for (BodyRecord* r : bodies) {
     if (!r->inWorld) continue;
     Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
     if (r->carriesChildren) FollowChildren(*r);
-    Pose pose = WorldPose(r->holder->transform);
+    Pose pose = poses.Of(r->holder->transform);
     if (!(pose == r->synced)) {
       // Moved through its transform: a kinematic body sweeps there (and pushes what it meets), a
       // dynamic one is placed there.
@@ -305,19 +311,22 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
   }
   for (ColliderRecord* r : statics) {
     if (r->holder->layer != r->layer) Relayer(*r);
-    Pose pose = WorldPose(r->holder->transform);
+    Pose pose = poses.Of(r->holder->transform);
     if (!(pose == r->synced)) {
       r->synced = pose;
       if (r->object) {
         r->object->setWorldTransform(Frame(pose) * r->frame);
-        world.updateSingleAabb(r->object.get());
+        world.Rebox(*r->object);
       }
     }
   }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-  // Parents first, so that a child's world pose is set against its parent's new one.
+  // Parents first, so that a child's world pose is set against its parent's new one. Each body
+  // moved is looked up right after, which keeps its own parent unless it is the one kept: so the
+  // parent kept has seen only its own children move since it was looked at.
+  ParentPoses poses;
   for (BodyRecord* r : bodies) {
     if (!r->inWorld || !r->wasDynamic || !r->body->isActive()) continue;
     btTransform frame = r->body->getWorldTransform() * r->offset.inverse();
@@ -326,7 +335,7 @@ void PhysicsWorld::Impl::WriteBack() {
       t.SetPosition(ToGlm(frame.getOrigin()));
     else
       t.SetPositionAndRotation(ToGlm(frame.getOrigin()), glm::normalize(ToGlm(frame.getRotation())));
-    r->synced = WorldPose(t);
+    r->synced = poses.Of(t);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -95,14 +96,14 @@ const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const Collider
     v.primitive = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
     v.enclosing = Enclosing(v.primitive);
     v.layer = c.layer;
+    v.mask = Physics::LayerCollisionMask(c.layer);
     v.step = step;
   }
   return v;
 }
 
 bool Touch(const TriggerOverlaps::Volume& a, const TriggerOverlaps::Volume& b) {
-  return (Physics::LayerCollisionMask(a.layer) & (1u << (b.layer & LayerBits))) &&
-         TouchingEnclosed(a.primitive, a.enclosing, b.primitive, b.enclosing);
+  return (a.mask & (1u << (b.layer & LayerBits))) && TouchingEnclosed(a.primitive, a.enclosing, b.primitive, b.enclosing);
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -278,11 +279,50 @@ std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
 }
 
 LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config) {}
+    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config), boxed(static_cast<size_t>(capacity) + 1) {}
+
+void LayeredWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject& object = *m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !object.isActive()) continue;
+    // A body Bullet moves is boxed at its start and its predicted end, which differ while it moves.
+    if (object.getInternalType() == btCollisionObject::CO_RIGID_BODY && !object.isStaticOrKinematicObject()) {
+      updateSingleAabb(&object);
+      continue;
+    }
+    Boxed& seen = boxed[static_cast<size_t>(object.getBroadphaseHandle()->m_uniqueId)];
+    const btTransform& at = object.getWorldTransform();
+    // Bit for bit: the same frame gives the same box, whatever it holds.
+    if (seen.valid && seen.shape == object.getCollisionShape() && seen.flags == object.getCollisionFlags() &&
+        std::memcmp(&seen.at, &at, sizeof at) == 0)
+      continue;
+    updateSingleAabb(&object);
+    seen.valid = true;
+    seen.at = at;
+    seen.shape = object.getCollisionShape();
+    seen.flags = object.getCollisionFlags();
+  }
+}
+
+void LayeredWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
+      createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+    else
+      m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+}
+
+void LayeredWorld::Rebox(btCollisionObject& object) {
+  updateSingleAabb(&object);
+  boxed[static_cast<size_t>(object.getBroadphaseHandle()->m_uniqueId)].valid = false;
+}
 
 void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  boxed[static_cast<size_t>(object->getBroadphaseHandle()->m_uniqueId)].valid = false;
   pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object->getBroadphaseHandle()->m_uniqueId));
 }
 
@@ -306,6 +346,7 @@ void LayeredWorld::Regrow(int room) {
   setBroadphase(bigger.get());
   sweep = std::move(bigger);
   capacity = room;
+  boxed.assign(static_cast<size_t>(room) + 1, Boxed{});
 }
 
 void LayeredWorld::solveConstraints(btContactSolverInfo& info) { islands.Solve(*this, m_constraints, m_sortedConstraints, info); }
@@ -331,18 +372,44 @@ void LayeredWorld::performDiscreteCollisionDetection() {
   }
 }
 
-Pose WorldPose(const Transform& t) {
-  if (!t.parent()) return {t.localPosition, t.localRotation, t.localScale};
-  Pose up = WorldPose(*t.parent());
+namespace {
+/// The pose of t under a parent whose pose is up.
+Pose Compose(const Pose& up, const Transform& t) {
   return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
+}
+
+Pose Local(const Transform& t) { return {t.localPosition, t.localRotation, t.localScale}; }
+}  // namespace
+
+Pose WorldPose(const Transform& t) {
+  if (!t.parent()) return Local(t);
+  return Compose(WorldPose(*t.parent()), t);
 }
 
 Pose PoseBelow(const Transform& t, const Transform& top) {
   const Transform* parent = t.parent();
   if (&t == &top) return {};
-  if (!parent) return {t.localPosition, t.localRotation, t.localScale};
-  Pose up = PoseBelow(*parent, top);
-  return {up.position + up.rotation * (up.scale * t.localPosition), up.rotation * t.localRotation, up.scale * t.localScale};
+  if (!parent) return Local(t);
+  return Compose(PoseBelow(*parent, top), t);
+}
+
+Pose ParentPoses::Of(const Transform& t) {
+  const Transform* up = t.parent();
+  if (!up) return Local(t);
+  if (up != parent) {
+    parent = up;
+    pose = WorldPose(*up);
+  }
+  return Compose(pose, t);
+}
+
+void KeepBelow(ColliderRecord& c, const Transform& top) {
+  const Transform& t = c.holder->transform;
+  c.below = PoseBelow(t, top);
+  // Composed on the identity, equal local values give equal poses, unless a value is infinite:
+  // then the pose holds a NaN, which equals nothing, and is composed at every look.
+  c.belowKept = t.parent() == &top && c.below == c.below;
+  if (c.belowKept) c.belowFrom = Local(t);
 }
 
 btTransform FrameOnBody(const Collider& c, const Pose& self, const Pose& owner) {
@@ -573,7 +640,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r) {
   if (body) {
     const Transform& top = body->component->transform();
     r.frame = FrameOnBody(c, self, WorldPose(top));
-    r.below = PoseBelow(object.transform, top);
+    KeepBelow(r, top);
     if (&object.transform != &top) body->carriesChildren = true;
   } else {
     r.frame = btTransform(btQuaternion::getIdentity(), ToBullet(c.center() * self.scale));

@@ -88,15 +88,36 @@ struct SweptBroadphase {
 struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
   LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config);
   void performDiscreteCollisionDetection() override;
+  /// Bullet's pass over the active objects' boxes, passing by each one that Bullet does not move
+  /// (a kinematic body, a trigger) standing, shaped and flagged as when this pass last boxed it:
+  /// its proxy holds that box still, and the sweep would move nothing (a crowd standing still, the
+  /// triggers of a friend at its post).
+  void updateAabbs() override;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   /// Bullet's solving of the step's islands, with each island's joints found without a walk over
   /// all of them (see IslandSolver).
   void solveConstraints(btContactSolverInfo& info) override;
+  /// Bullet's predictive contacts, made only for the bodies with a motion threshold for them (none
+  /// in the game): every other body only has its hit fraction reset, without the prediction of
+  /// its motion that Bullet works out for each body and then reads only against that threshold.
+  void createPredictiveContacts(btScalar timeStep) override;
+  /// Gives the object's proxy the box of where it stands now, outside the pass over the boxes.
+  void Rebox(btCollisionObject& object);
   /// Gives every object a proxy in a sweep with room for capacity objects, which replaces the
   /// current one; the pairs are found again by the next collision pass.
   void Regrow(int capacity);
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
+  /// What the pass over the boxes last boxed an object Bullet does not move from, by proxy handle
+  /// (about 80 bytes for each object the sweep has room for). Adding the object or boxing it
+  /// elsewhere (Rebox) forgets it.
+  struct Boxed {
+    btTransform at = btTransform::getIdentity();
+    const btCollisionShape* shape = nullptr;
+    int flags = 0;
+    bool valid = false;
+  };
+  std::vector<Boxed> boxed;
   TriggerPairs* triggers = nullptr;
   IslandSolver islands;
 };
@@ -104,6 +125,9 @@ struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
 /// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
 /// the collider's object and the body's.
 btTransform FrameOnBody(const Collider& collider, const Pose& self, const Pose& owner);
+
+/// Makes the collider's below (its body's object is top), and notes what it was made from.
+void KeepBelow(ColliderRecord& collider, const Transform& top);
 
 /// The broadphase filter group of a static collider's object.
 int Group(const ColliderRecord& record);

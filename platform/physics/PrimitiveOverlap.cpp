@@ -169,20 +169,4 @@ float Enclosing(const Primitive& p) {
   return p.kind == Primitive::Kind::Box ? glm::length(p.extent + p.radius) : p.radius + glm::length(p.extent);
 }
 
-bool TouchingEnclosed(const Primitive& a, float enclosingA, const Primitive& b, float enclosingB) {
-  // How far out the two lie, for the rounding there (std::abs has no branch, unlike glm::abs).
-  const float far = std::abs(a.centre.x) + std::abs(a.centre.y) + std::abs(a.centre.z) + std::abs(b.centre.x) +
-                    std::abs(b.centre.y) + std::abs(b.centre.z);
-  const float band = 1e-3f + 1e-6f * (far + enclosingA + enclosingB);
-  const glm::vec3 between = a.centre - b.centre;
-  const float apart = glm::dot(between, between);
-  if (const float out = enclosingA + enclosingB + band; apart > out * out) return false;
-  if (a.kind == Primitive::Kind::Swept && b.kind == Primitive::Kind::Swept) {
-    // The centres lie on the segments, so the segments are no farther apart than the centres.
-    const float in = a.radius + b.radius - band;
-    if (in > 0 && apart < in * in) return true;
-  }
-  return Touching(a, b);
-}
-
 }  // namespace engine

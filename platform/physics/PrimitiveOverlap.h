@@ -6,6 +6,7 @@
 // include the local scaling, and a box is its inner box (the half extents without the margin)
 // rounded by the margin against spheres and capsules, as Bullet's own sphere-box and convex tests
 // have it, and the sharp box with the margin against another box, as Bullet's box-box test has it.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -37,7 +38,22 @@ float Enclosing(const Primitive& p);
 /// Touching(a, b), given the Enclosing radii of a and b. Most pairs of a crowd's spotters are
 /// plainly apart or plainly inside each other by the distance of their centres, which Touching is
 /// sure to find too: only a pair within a band around that distance, far wider than Touching's
-/// rounding anywhere in the world, is tested in full.
-bool TouchingEnclosed(const Primitive& a, float enclosingA, const Primitive& b, float enclosingB);
+/// rounding anywhere in the world, is tested in full. Inline, for the trigger pass asks it of
+/// every pair of a crowd's spotters.
+inline bool TouchingEnclosed(const Primitive& a, float enclosingA, const Primitive& b, float enclosingB) {
+  // How far out the two lie, for the rounding there (std::abs has no branch, unlike glm::abs).
+  const float far = std::abs(a.centre.x) + std::abs(a.centre.y) + std::abs(a.centre.z) + std::abs(b.centre.x) +
+                    std::abs(b.centre.y) + std::abs(b.centre.z);
+  const float band = 1e-3f + 1e-6f * (far + enclosingA + enclosingB);
+  const glm::vec3 between = a.centre - b.centre;
+  const float apart = glm::dot(between, between);
+  if (const float out = enclosingA + enclosingB + band; apart > out * out) return false;
+  if (a.kind == Primitive::Kind::Swept && b.kind == Primitive::Kind::Swept) {
+    // The centres lie on the segments, so the segments are no farther apart than the centres.
+    const float in = a.radius + b.radius - band;
+    if (in > 0 && apart < in * in) return true;
+  }
+  return Touching(a, b);
+}
 
 }  // namespace engine

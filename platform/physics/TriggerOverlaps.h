@@ -16,14 +16,15 @@ namespace engine {
 
 class TriggerOverlaps {
  public:
-  /// A collider's volume in the world as the collision pass placed it, with the step that was at
-  /// and the layer the collider touched on then.
+  /// A collider's volume in the world as the collision pass placed it, with the step that was at,
+  /// the layer the collider touched on then and that layer's collision mask.
   struct alignas(64) Volume {
     std::uint32_t step = 0;
     int layer = 0;
     Primitive primitive;
     /// Enclosing(primitive).
     float enclosing = 0;
+    std::uint32_t mask = 0;
   };
   struct Pair {
     /// The two objects' colliders (their user pointers) when neither is a body of several, and

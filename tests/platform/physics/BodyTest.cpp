@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/assets/ContentError.h"
 #include "platform/physics/Physics.h"
@@ -154,6 +156,59 @@ TEST_F(BodyTest, FrozenRotationKeepsTheTransformRotationWhileHitOffCentre) {
   body.SetVelocity({0, 0, 0});
   game.Step(5);
   EXPECT_EQ(character.transform.localRotation, glm::angleAxis(-0.3f, glm::vec3(0, 1, 0)));
+}
+
+TEST_F(BodyTest, BodiesSideBySideUnderParentsRestAndFollowTheParentMovedAlone) {
+  auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
+  Box(ground, {40, 1, 40}, false);
+  // Two turned groups whose balls come one after the other, each under the other group than the
+  // last: every ball is read and written under a parent of its own.
+  auto& a = Place(game.scene(), "group a", {3, 0, -2});
+  a.transform.localRotation = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+  auto& b = Place(game.scene(), "group b", {-4, 0, 5});
+  b.transform.localRotation = glm::angleAxis(-1.2f, glm::vec3(0, 1, 0));
+  std::vector<engine::SceneObject*> inA, inB;
+  for (int i = 0; i < 5; ++i) {
+    auto& group = i % 2 ? b : a;
+    auto& ball = Place(game.scene(), "ball " + std::to_string(i), {2.0f * static_cast<float>(i), 2, 1}, 0, &group.transform);
+    Body(ball, false);
+    Sphere(ball, 0.5f, false);
+    (i % 2 ? inB : inA).push_back(&ball);
+  }
+  game.RunFor(5);
+  std::vector<glm::vec3> restA, restB;
+  for (auto* ball : inA) restA.push_back(ball->transform.position());
+  for (auto* ball : inB) restB.push_back(ball->transform.position());
+  for (auto* ball : inA) {
+    SCOPED_TRACE(ball->name);
+    EXPECT_TRUE(ball->GetComponent<engine::Rigidbody>()->IsSleeping()) << "at rest, the step no longer moves it";
+    EXPECT_NEAR(ball->transform.position().y, 0.5f, 0.02f);
+  }
+  for (auto* ball : inB) EXPECT_TRUE(ball->GetComponent<engine::Rigidbody>()->IsSleeping()) << ball->name;
+
+  // What a ray straight down through (x, z) hits first.
+  auto hitBelow = [](float x, float z) -> std::string {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast({x, 10, z}, {0, -1, 0}, hit, 20)) return "";
+    return hit.collider->sceneObject().name;
+  };
+  a.transform.localPosition.x += 1;
+  game.Step();
+  for (size_t i = 0; i < inA.size(); ++i) {
+    SCOPED_TRACE(inA[i]->name);
+    EXPECT_NEAR(inA[i]->transform.position().x, restA[i].x + 1, 0.02f);
+    EXPECT_NEAR(inA[i]->transform.position().z, restA[i].z, 0.02f);
+    EXPECT_EQ(hitBelow(restA[i].x + 1, restA[i].z), inA[i]->name) << "its body was placed where the group took it";
+    EXPECT_EQ(hitBelow(restA[i].x - 0.6f, restA[i].z), "ground");
+  }
+  for (size_t i = 0; i < inB.size(); ++i) {
+    SCOPED_TRACE(inB[i]->name);
+    EXPECT_EQ(inB[i]->transform.position(), restB[i]) << "the other group's balls were not moved";
+    EXPECT_EQ(hitBelow(restB[i].x, restB[i].z), inB[i]->name);
+    EXPECT_TRUE(inB[i]->GetComponent<engine::Rigidbody>()->IsSleeping());
+  }
+  game.RunFor(5);
+  for (auto* ball : inA) EXPECT_TRUE(ball->GetComponent<engine::Rigidbody>()->IsSleeping()) << ball->name << " rests again";
 }
 
 }  // namespace

@@ -147,4 +147,84 @@ TEST_F(ChildColliderTest, ChildMovedRelativeToItsBodyIsFollowedAtTheNextStep) {
   }
 }
 
+TEST_F(ChildColliderTest, ChildTurnedReparentedOrMovedFurtherUpIsFollowed) {
+  using Change = void (*)(engine::Transform & child, engine::Transform & arm, engine::Transform & carrier);
+  struct Row {
+    const char* name;
+    /// Where the arm, an object under the body's without a collider, stands.
+    glm::vec3 arm;
+    /// Takes the child's collider into the zone, and out again.
+    Change in, out;
+  };
+  const Row rows[] = {
+      {"turned in place",
+       {0, 0, 0},
+       [](engine::Transform& child, engine::Transform&, engine::Transform&) {
+         child.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+       },
+       [](engine::Transform& child, engine::Transform&, engine::Transform&) { child.localRotation = glm::quat(1, 0, 0, 0); }},
+      {"moved under another object, its local values kept",
+       {0, 0, 8},
+       [](engine::Transform& child, engine::Transform& arm, engine::Transform&) { child.SetParent(&arm, false); },
+       [](engine::Transform& child, engine::Transform&, engine::Transform& carrier) { child.SetParent(&carrier, false); }},
+      {"carried by the object above it",
+       {0, 0, 0},
+       [](engine::Transform& child, engine::Transform& arm, engine::Transform&) {
+         child.SetParent(&arm, false);
+         arm.localPosition = {0, 0, 8};
+       },
+       [](engine::Transform&, engine::Transform& arm, engine::Transform&) {
+         arm.localPosition = {0, 0, 0};
+       }},
+  };
+  for (const Row& row : rows) {
+    for (bool trigger : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (trigger ? ", trigger child" : ", solid child of a compound"));
+      game.Load(R"({"objects": []})");
+      test::TriggerCalls().clear();
+      auto& zone = Place(game.scene(), "zone", {5, 0, 0});
+      test::Box(zone, glm::vec3(2), true);
+      zone.AddComponent<test::TriggerLog>();
+      // Turned a quarter about y, so local +z is the world's +x: the collider, 4 behind its
+      // object, stands at x = -3 until the object turns half a turn or moves 8 ahead.
+      auto& carrier = Place(game.scene(), "carrier", {1, 0, 0});
+      carrier.transform.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+      test::Body(carrier, true);
+      test::Sphere(carrier, 0.5f, false);
+      auto& arm = Place(game.scene(), "arm", row.arm, 0, &carrier.transform);
+      auto& child = Place(game.scene(), "child", {0, 0, 0}, 0, &carrier.transform);
+      test::Sphere(child, 0.3f, trigger).SetCenter({0, 0, -4});
+      EXPECT_EQ(StepCalls(), Calls{});
+      EXPECT_EQ(StepCalls(), Calls{}) << "standing still";
+
+      row.in(child.transform, arm.transform, carrier.transform);
+      EXPECT_EQ(StepCalls(), Calls{"zone>child"});
+      EXPECT_EQ(StepCalls(), Calls{}) << "standing still in the zone";
+      row.out(child.transform, arm.transform, carrier.transform);
+      EXPECT_EQ(StepCalls(), Calls{"zone<child"});
+    }
+  }
+}
+
+TEST_F(ChildColliderTest, ColliderKeptInPlaceWhileItsBodyAndItsObjectMoveApartStaysInTheZone) {
+  auto& zone = Place(game.scene(), "zone", {5, 0, 0});
+  test::Box(zone, glm::vec3(2), true);
+  zone.AddComponent<test::TriggerLog>();
+  // The body's only collider is on the child: the body's Bullet frame sits at the collider.
+  auto& carrier = Place(game.scene(), "carrier", {3, 0, 0});
+  test::Body(carrier, true);
+  auto& child = Place(game.scene(), "child", {2, 0, 0}, 0, &carrier.transform);
+  test::Sphere(child, 0.3f, false);
+  EXPECT_EQ(StepCalls(), Calls{"zone>child"});
+  EXPECT_EQ(StepCalls(), Calls{});
+  // In the world the collider stays at x = 5; its body's frame comes back to where it stood.
+  carrier.transform.localPosition.x -= 2;
+  child.transform.localPosition.x += 2;
+  EXPECT_EQ(StepCalls(), Calls{});
+  EXPECT_EQ(StepCalls(), Calls{});
+  EXPECT_EQ(HitBelow(5, 0, Physics::AllLayers), "child");
+  child.transform.localPosition.x += 3;
+  EXPECT_EQ(StepCalls(), Calls{"zone<child"});
+}
+
 }  // namespace
