@@ -28,6 +28,19 @@ class ChildColliderTest : public test::TriggerStepTest {
     if (!Physics::Raycast({x, 10, z}, {0, -1, 0}, hit, 20, mask)) return "";
     return hit.collider->sceneObject().name;
   }
+  /// A fresh scene with a logged trigger zone 2 wide at x = 5 and a kinematic carrier at x = 1,
+  /// turned a quarter about y so that its local +z is the world's +x.
+  engine::SceneObject& ZoneAndTurnedCarrier() {
+    game.Load(R"({"objects": []})");
+    test::TriggerCalls().clear();
+    auto& zone = Place(game.scene(), "zone", {5, 0, 0});
+    test::Box(zone, glm::vec3(2), true);
+    zone.AddComponent<test::TriggerLog>();
+    auto& carrier = Place(game.scene(), "carrier", {1, 0, 0});
+    carrier.transform.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    test::Body(carrier, true);
+    return carrier;
+  }
 };
 
 TEST_F(ChildColliderTest, SpotterMeetsTheChildColliderOnTheLayerItLooksFor) {
@@ -117,15 +130,7 @@ TEST_F(ChildColliderTest, ChildMovedRelativeToItsBodyIsFollowedAtTheNextStep) {
   for (Row row : {Row{"trigger child", true, true}, Row{"solid child of a compound", false, true},
                   Row{"solid child alone", false, false}}) {
     SCOPED_TRACE(row.name);
-    game.Load(R"({"objects": []})");
-    test::TriggerCalls().clear();
-    auto& zone = Place(game.scene(), "zone", {5, 0, 0});
-    test::Box(zone, glm::vec3(2), true);
-    zone.AddComponent<test::TriggerLog>();
-    // Turned a quarter about y, so the child's local +z is the world's +x.
-    auto& carrier = Place(game.scene(), "carrier", {1, 0, 0});
-    carrier.transform.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    test::Body(carrier, true);
+    auto& carrier = ZoneAndTurnedCarrier();
     if (row.bodyCollider) test::Sphere(carrier, 0.5f, false);
     auto& child = Place(game.scene(), "child", {0, 0, 0}, 0, &carrier.transform);
     test::Sphere(child, 0.3f, row.trigger);
@@ -180,16 +185,9 @@ TEST_F(ChildColliderTest, ChildTurnedReparentedOrMovedFurtherUpIsFollowed) {
   for (const Row& row : rows) {
     for (bool trigger : {true, false}) {
       SCOPED_TRACE(std::string(row.name) + (trigger ? ", trigger child" : ", solid child of a compound"));
-      game.Load(R"({"objects": []})");
-      test::TriggerCalls().clear();
-      auto& zone = Place(game.scene(), "zone", {5, 0, 0});
-      test::Box(zone, glm::vec3(2), true);
-      zone.AddComponent<test::TriggerLog>();
-      // Turned a quarter about y, so local +z is the world's +x: the collider, 4 behind its
-      // object, stands at x = -3 until the object turns half a turn or moves 8 ahead.
-      auto& carrier = Place(game.scene(), "carrier", {1, 0, 0});
-      carrier.transform.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-      test::Body(carrier, true);
+      // The collider, 4 behind its object, stands at x = -3 until the object turns half a turn
+      // or moves 8 ahead.
+      auto& carrier = ZoneAndTurnedCarrier();
       test::Sphere(carrier, 0.5f, false);
       auto& arm = Place(game.scene(), "arm", row.arm, 0, &carrier.transform);
       auto& child = Place(game.scene(), "child", {0, 0, 0}, 0, &carrier.transform);

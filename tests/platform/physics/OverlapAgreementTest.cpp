@@ -16,6 +16,7 @@
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PrimitiveOverlap.h"
+#include "tests/platform/physics/SeededDraw.h"
 
 namespace {
 
@@ -27,24 +28,7 @@ constexpr int PairsPerKind = 1500;
 enum class Kind { Sphere, Capsule, Box };
 const char* Name(Kind k) { return k == Kind::Sphere ? "sphere" : k == Kind::Capsule ? "capsule" : "box"; }
 
-class Draw {
- public:
-  explicit Draw(std::uint32_t seed) : state(seed) {}
-  float Uniform(float low, float high) {
-    state = state * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-  }
-  btVector3 Direction() {
-    for (;;) {
-      btVector3 v(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1));
-      if (v.length2() > 0.01f && v.length2() <= 1) return v.normalized();
-    }
-  }
-  btQuaternion Rotation() { return btQuaternion(Direction(), Uniform(0, SIMD_2_PI)); }
-
- private:
-  std::uint32_t state;
-};
+using Draw = test::SeededDraw;
 
 std::unique_ptr<btCollisionShape> MakeShape(Kind kind, Draw& draw) {
   switch (kind) {

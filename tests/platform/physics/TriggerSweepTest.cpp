@@ -12,24 +12,14 @@
 #include <vector>
 
 #include "platform/physics/TriggerSweep.h"
+#include "tests/platform/physics/SeededDraw.h"
 
 namespace {
 
 constexpr unsigned Room = 300;
 const btVector3 Low(-100, -20, -100), High(100, 20, 100);
 
-class Draw {
- public:
-  explicit Draw(std::uint32_t seed) : state(seed) {}
-  float Uniform(float low, float high) {
-    state = state * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-  }
-  int Below(int n) { return static_cast<int>(Uniform(0, static_cast<float>(n))) % n; }
-
- private:
-  std::uint32_t state;
-};
+using Draw = test::SeededDraw;
 
 /// A box somewhere in a crowd on the ground.
 std::pair<btVector3, btVector3> Box(Draw& draw) {
