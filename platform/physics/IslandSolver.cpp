@@ -46,6 +46,12 @@ void IslandSolver::Solve(btDiscreteDynamicsWorld& world, const btAlignedObjectAr
   solver->allSolved(solverInfo, drawer);
 }
 
+void IslandSolver::MakeRoom(size_t objects) {
+  bodies.reserve(objects);
+  manifolds.reserve(2 * objects);
+  batchJoints.reserve(objects);
+}
+
 void IslandSolver::processIsland(btCollisionObject** islandBodies, int bodyCount, btPersistentManifold** islandManifolds,
                                  int manifoldCount, int islandId) {
   if (islandId < 0) {

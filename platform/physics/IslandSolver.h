@@ -19,6 +19,9 @@ class IslandSolver : public btSimulationIslandManager::IslandCallback {
   /// then each island, or each batch of small islands, goes to the world's solver.
   void Solve(btDiscreteDynamicsWorld& world, const btAlignedObjectArray<btTypedConstraint*>& joints,
              btAlignedObjectArray<btTypedConstraint*>& sorted, btContactSolverInfo& info);
+  /// Makes room for the islands of a world of up to objects objects, so that solving them takes
+  /// nothing from the heap: every body and joint at once, and twice as many contacts.
+  void MakeRoom(size_t objects);
   void processIsland(btCollisionObject** islandBodies, int bodyCount, btPersistentManifold** islandManifolds, int manifoldCount,
                      int islandId) override;
 

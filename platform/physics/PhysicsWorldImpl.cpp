@@ -279,7 +279,9 @@ std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
 }
 
 LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config), boxed(static_cast<size_t>(capacity) + 1) {}
+    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config), boxed(static_cast<size_t>(capacity) + 1) {
+  islands.MakeRoom(static_cast<size_t>(capacity));
+}
 
 void LayeredWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -346,6 +348,7 @@ void LayeredWorld::Regrow(int room) {
   setBroadphase(bigger.get());
   sweep = std::move(bigger);
   capacity = room;
+  islands.MakeRoom(static_cast<size_t>(room));
   boxed.assign(static_cast<size_t>(room) + 1, Boxed{});
 }
 
