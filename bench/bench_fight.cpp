@@ -86,6 +86,11 @@ using nlohmann::json;
 
 json Place(float x, float z) { return json::array({x, 0, z}); }
 
+/// Where the given place of a row of count places, spacing apart, stands from the row's middle.
+float FromMiddle(int place, int count, float spacing) {
+  return (static_cast<float>(place) - 0.5f * static_cast<float>(count - 1)) * spacing;
+}
+
 /// Where the fight stands when the base is beside it: far enough that nobody of the base spots a
 /// fighter.
 constexpr float BaseFightOffsetX = 300;
@@ -116,10 +121,10 @@ json ArenaScene(int friends, int zombies, int fights, bool withBase) {
   json zombieObjects = json::array(), groups = json::array();
   for (int level = 1; level <= ZombieLevels; ++level) groups.push_back({{"level", level}, {"enemies", json::array()}});
   for (int fight = 0; fight < fights; ++fight) {
-    const float originX = (static_cast<float>(fight % gridColumns) - 0.5f * static_cast<float>(gridColumns - 1)) * pitch;
-    const float originZ = (static_cast<float>(fight / gridColumns) - 0.5f * static_cast<float>(gridColumns - 1)) * pitch;
+    const float originX = FromMiddle(fight % gridColumns, gridColumns, pitch);
+    const float originZ = FromMiddle(fight / gridColumns, gridColumns, pitch);
     for (int i = 0; i < friends; ++i) {
-      const float x = (static_cast<float>(i % friendColumns) - 0.5f * static_cast<float>(friendColumns - 1)) * FriendSpacingX;
+      const float x = FromMiddle(i % friendColumns, friendColumns, FriendSpacingX);
       const float z = -static_cast<float>(i / friendColumns) * FriendSpacingZ;
       const std::string name = "Slot " + std::to_string(fight * friends + i);
       slotObjects.push_back({{"name", name}, {"position", Place(originX + x, originZ + z)}});
@@ -127,7 +132,7 @@ json ArenaScene(int friends, int zombies, int fights, bool withBase) {
       slots.push_back({{"friendLevel", kind[0]}, {"gunLevel", kind[1]}, {"point", "Friend Line/" + name}});
     }
     for (int i = 0; i < zombies; ++i) {
-      const float x = (static_cast<float>(i % zombieColumns) - 0.5f * static_cast<float>(zombieColumns - 1)) * ZombieSpacingX;
+      const float x = FromMiddle(i % zombieColumns, zombieColumns, ZombieSpacingX);
       const float z = FrontGap + static_cast<float>(i / zombieColumns) * ZombieSpacingZ;
       const std::string name = "Zombie " + std::to_string(fight * zombies + i);
       zombieObjects.push_back({{"template", "Prefabs/Zombie"},

@@ -73,13 +73,13 @@ void TriggerSweep::Bury() {
   const unsigned ends = 2 * SweepParts::HandleCount(sweep) + 2;
   for (int axis = 0; axis < 3; ++axis) {
     SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
-    unsigned kept = 0;
+    unsigned stays = 0;
     for (unsigned i = 0; i < ends; ++i) {
       const SweepBase::Edge edge = edges[i];
       if (isDying[edge.m_handle]) continue;
       SweepBase::Handle& owner = all[edge.m_handle];
-      (edge.IsMax() ? owner.m_maxEdges : owner.m_minEdges)[axis] = kept;
-      edges[kept++] = edge;
+      (edge.IsMax() ? owner.m_maxEdges : owner.m_minEdges)[axis] = stays;
+      edges[stays++] = edge;
     }
   }
   for (unsigned id : dying) {
