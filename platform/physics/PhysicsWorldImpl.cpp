@@ -209,11 +209,8 @@ void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
 
 template <class F>
 bool TriggerPairCache::ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f) {
-  if (!sweep || pairs <= highestHandle) return false;
-  for (unsigned i = 1; i <= highestHandle; ++i) {
-    btBroadphaseProxy* other = sweep->getHandle(i);
-    if (other != proxy && sweep->testAabbOverlap(proxy, other)) f(other);
-  }
+  if (!sweep || pairs <= sweep->highestHandle()) return false;
+  sweep->ForEachOverlapping(*proxy, f);
   return true;
 }
 
@@ -272,7 +269,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   return true;
 }
 
-SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = &sweep->sweep(); }
+SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
   return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs);
@@ -325,7 +322,6 @@ void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int 
   if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   boxed[static_cast<size_t>(object->getBroadphaseHandle()->m_uniqueId)].valid = false;
-  pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object->getBroadphaseHandle()->m_uniqueId));
 }
 
 void LayeredWorld::Regrow(int room) {
@@ -333,8 +329,7 @@ void LayeredWorld::Regrow(int room) {
              std::to_string(room));
   pairs.DropAll(getDispatcher());
   std::unique_ptr<Sweep> bigger = MakeSweep(room);
-  pairs.sweep = &bigger->sweep();
-  pairs.highestHandle = 0;
+  pairs.sweep = bigger.get();
   for (int i = 0; i < getNumCollisionObjects(); ++i) {
     btCollisionObject& object = *getCollisionObjectArray()[i];
     const btBroadphaseProxy& old = *object.getBroadphaseHandle();
@@ -343,7 +338,6 @@ void LayeredWorld::Regrow(int room) {
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
     object.setBroadphaseHandle(bigger->createProxy(low, high, object.getCollisionShape()->getShapeType(), &object,
                                                    old.m_collisionFilterGroup, old.m_collisionFilterMask, getDispatcher()));
-    pairs.highestHandle = std::max(pairs.highestHandle, static_cast<unsigned>(object.getBroadphaseHandle()->m_uniqueId));
   }
   setBroadphase(bigger.get());
   sweep = std::move(bigger);

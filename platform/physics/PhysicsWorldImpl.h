@@ -57,10 +57,7 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   void Dropped(const TriggerOverlaps::Pair& pair);
   TriggerOverlaps overlaps;
   TriggerPairs* triggers = nullptr;
-  bt32BitAxisSweep3* sweep = nullptr;
-  /// The highest handle the sweep has given out: handles are taken lowest first, so every handle
-  /// up to it has been in use.
-  unsigned highestHandle = 0;
+  TriggerSweep* sweep = nullptr;
 };
 
 /// The broadphase: an axis sweep over fixed bounds (TriggerSweep), without the tree it can keep for

@@ -1,5 +1,6 @@
 #include "platform/physics/TriggerSweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/PhysicsRecords.h"
@@ -18,7 +19,18 @@ struct SweepParts : bt32BitAxisSweep3 {
   static SweepBase::Handle*& Handles(SweepBase& s) { return s.*(&SweepParts::m_pHandles); }
   static unsigned& HandleCount(SweepBase& s) { return s.*(&SweepParts::m_numHandles); }
   static unsigned& FirstFree(SweepBase& s) { return s.*(&SweepParts::m_firstFreeHandle); }
+  static const btVector3& WorldLow(const SweepBase& s) { return s.*(&SweepParts::m_worldAabbMin); }
+  static const btVector3& Scale(const SweepBase& s) { return s.*(&SweepParts::m_quantize); }
+  static unsigned Mask(const SweepBase& s) { return s.*(&SweepParts::m_bpHandleMask); }
+  static unsigned Sentinel(const SweepBase& s) { return s.*(&SweepParts::m_handleSentinel); }
+  static btOverlappingPairCache* PairCache(const SweepBase& s) { return s.*(&SweepParts::m_pairCache); }
 };
+
+/// An end marked for taking out of its list: no handle has this number.
+constexpr unsigned Marked = ~0u;
+
+/// Where the lowest marked end lies on an axis with none marked.
+constexpr unsigned NoneMarked = ~0u;
 
 }  // namespace
 
@@ -26,8 +38,13 @@ TriggerSweep::TriggerSweep(const btVector3& low, const btVector3& high, unsigned
     : inner(std::make_unique<bt32BitAxisSweep3>(low, high, capacity, pairs, true)),
       handles(static_cast<bt32BitAxisSweep3*>(inner.get())),
       kept(capacity + 1),
-      isDying(capacity + 1, 0) {
-  dying.reserve(capacity);
+      ends(capacity + 1),
+      laid(capacity + 1, 0),
+      lowestMarked{NoneMarked, NoneMarked, NoneMarked} {
+  created.reserve(capacity);
+  waitingLast.reserve(2 * static_cast<size_t>(capacity));
+  waiting.reserve(2 * static_cast<size_t>(capacity));
+  scratch.reserve(2 * static_cast<size_t>(capacity) + 2);
 }
 
 TriggerSweep::~TriggerSweep() = default;
@@ -42,67 +59,185 @@ void TriggerSweep::Widen(btVector3& low, btVector3& high, Kept k) {
   high.setY(k.high);
 }
 
-btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVector3& high, int shapeType, void* object, int group,
-                                             int mask, btDispatcher* dispatcher) {
-  Bury();
+bool TriggerSweep::Overlap(const Ends& a, const Ends& b, int axes) {
+  for (int axis = 0; axis < axes; ++axis)
+    if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
+  return true;
+}
+
+TriggerSweep::Ends TriggerSweep::Quantize(const btVector3& low, const btVector3& high) const {
+  const SweepBase& sweep = *handles;
+  const unsigned mask = SweepParts::Mask(sweep), sentinel = SweepParts::Sentinel(sweep);
+  // Bullet's own rounding, clamped to the sweep's bounds.
+  auto quantize = [&](const btVector3& point, unsigned isMax, unsigned* out) {
+    const btVector3 v = (point - SweepParts::WorldLow(sweep)) * SweepParts::Scale(sweep);
+    for (int axis = 0; axis < 3; ++axis)
+      out[axis] = v[axis] <= 0          ? isMax
+                  : v[axis] >= sentinel ? ((sentinel & mask) | isMax)
+                                        : ((static_cast<unsigned>(v[axis]) & mask) | isMax);
+  };
+  Ends e;
+  quantize(low, 0, e.low);
+  quantize(high, 1, e.high);
+  return e;
+}
+
+btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVector3& high, int, void* object, int group, int mask,
+                                             btDispatcher* dispatcher) {
   btVector3 boxLow = low, boxHigh = high;
   const bool trigger = group & TriggerBit;
   const Kept k = trigger ? Taller(low, high) : Kept{};
   if (trigger) Widen(boxLow, boxHigh, k);
-  btBroadphaseProxy* proxy = inner->createProxy(boxLow, boxHigh, shapeType, object, group, mask, dispatcher);
-  kept[static_cast<size_t>(proxy->m_uniqueId)] = k;
-  proxy->m_aabbMin = low;
-  proxy->m_aabbMax = high;
-  return proxy;
+  SweepBase& sweep = *handles;
+  // Bullet's taking of a handle: the first free one.
+  const unsigned id = SweepParts::FirstFree(sweep);
+  SweepBase::Handle& handle = *handles->getHandle(id);
+  SweepParts::FirstFree(sweep) = handle.GetNextFree();
+  ++SweepParts::HandleCount(sweep);
+  handle.m_uniqueId = static_cast<int>(id);
+  handle.m_clientObject = object;
+  handle.m_collisionFilterGroup = group;
+  handle.m_collisionFilterMask = mask;
+  handle.m_aabbMin = low;
+  handle.m_aabbMax = high;
+  highest = std::max(highest, id);
+  kept[id] = k;
+  ends[id] = Quantize(boxLow, boxHigh);
+  laid[id] = 0;
+  Pair(id, dispatcher);
+  created.push_back(id);
+  // Among waiting ends of one place, a later one lies beyond an earlier one.
+  for (unsigned pos : {ends[id].low[2], ends[id].high[2]}) {
+    auto at =
+        std::upper_bound(waitingLast.begin(), waitingLast.end(), pos, [](unsigned p, const Waiting& w) { return p < w.pos; });
+    waitingLast.insert(at, {pos, id});
+  }
+  return &handle;
+}
+
+void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
+  constexpr int Last = 2;
+  SweepBase& sweep = *handles;
+  const SweepBase::Edge* edges = SweepParts::Edges(sweep)[Last];
+  btOverlappingPairCache* pairs = SweepParts::PairCache(sweep);
+  btBroadphaseProxy* self = handles->getHandle(id);
+  const Ends& own = ends[id];
+  // Bullet moves the new low end down past every end beyond it, adding a pair for each high end
+  // passed whose box overlaps on the other two axes, then the new high end, dropping the pair for
+  // each low end passed. A waiting end lies beyond the laid ends of its place.
+  auto forEachBeyond = [&](unsigned pos, auto&& f) {
+    unsigned i = SweepParts::Handles(sweep)[0].m_maxEdges[Last];
+    auto w = waitingLast.rbegin();
+    for (;;) {
+      const bool laidNext = edges[i - 1].m_pos > pos;
+      const bool waitingNext = w != waitingLast.rend() && w->pos > pos;
+      if (waitingNext && (!laidNext || w->pos >= edges[i - 1].m_pos)) {
+        f(w->pos, w->handle);
+        ++w;
+      } else if (laidNext) {
+        --i;
+        if (edges[i].m_handle != Marked) f(edges[i].m_pos, edges[i].m_handle);
+      } else {
+        return;
+      }
+    }
+  };
+  forEachBeyond(own.low[Last], [&](unsigned pos, unsigned other) {
+    if ((pos & 1) && Overlap(own, ends[other], Last)) pairs->addOverlappingPair(self, handles->getHandle(other));
+  });
+  forEachBeyond(own.high[Last], [&](unsigned pos, unsigned other) {
+    if (!(pos & 1) && Overlap(own, ends[other], Last)) pairs->removeOverlappingPair(self, handles->getHandle(other), dispatcher);
+  });
 }
 
 void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  // What Bullet's removal does first; its ends are left for Bury.
-  btOverlappingPairCache* pairs = inner->getOverlappingPairCache();
+  SweepBase& sweep = *handles;
+  btOverlappingPairCache* pairs = SweepParts::PairCache(sweep);
   if (!pairs->hasDeferredRemoval()) pairs->removeOverlappingPairsContainingProxy(proxy, dispatcher);
   const auto id = static_cast<unsigned>(proxy->m_uniqueId);
-  dying.push_back(id);
-  isDying[id] = 1;
+  auto& handle = static_cast<SweepBase::Handle&>(*proxy);
+  if (laid[id]) {
+    for (int axis = 0; axis < 3; ++axis) {
+      SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
+      edges[handle.m_minEdges[axis]].m_handle = Marked;
+      edges[handle.m_maxEdges[axis]].m_handle = Marked;
+      lowestMarked[axis] = std::min(lowestMarked[axis], handle.m_minEdges[axis]);
+    }
+    laid[id] = 0;
+  } else {
+    std::erase(created, id);
+    std::erase_if(waitingLast, [id](const Waiting& w) { return w.handle == id; });
+  }
+  // Bullet's freeing of a handle: it becomes the first free one.
+  handle.SetNextFree(SweepParts::FirstFree(sweep));
+  SweepParts::FirstFree(sweep) = id;
+  --SweepParts::HandleCount(sweep);
 }
 
-void TriggerSweep::Bury() {
-  if (dying.empty()) return;
-  SweepBase& sweep = *handles;
-  SweepBase::Handle* all = SweepParts::Handles(sweep);
-  // Both sentinels (handle 0) stay: the first at the start, the last after every kept end.
-  const unsigned ends = 2 * SweepParts::HandleCount(sweep) + 2;
+void TriggerSweep::Settle() {
+  if (created.empty() && lowestMarked[0] == NoneMarked) return;
   for (int axis = 0; axis < 3; ++axis) {
-    SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
-    unsigned stays = 0;
-    for (unsigned i = 0; i < ends; ++i) {
-      const SweepBase::Edge edge = edges[i];
-      if (isDying[edge.m_handle]) continue;
-      SweepBase::Handle& owner = all[edge.m_handle];
-      (edge.IsMax() ? owner.m_maxEdges : owner.m_minEdges)[axis] = stays;
-      edges[stays++] = edge;
+    // Sorted with their handles' places among those created, as ends of one place lie in the order
+    // they were created; then named by handle.
+    waiting.clear();
+    for (unsigned i = 0; i < created.size(); ++i) {
+      waiting.push_back({ends[created[i]].low[axis], i});
+      waiting.push_back({ends[created[i]].high[axis], i});
     }
+    std::sort(waiting.begin(), waiting.end(),
+              [](const Waiting& a, const Waiting& b) { return a.pos < b.pos || (a.pos == b.pos && a.handle < b.handle); });
+    for (Waiting& w : waiting) w.handle = created[w.handle];
+    Settle(axis, waiting);
   }
-  for (unsigned id : dying) {
-    all[id].SetNextFree(SweepParts::FirstFree(sweep));
-    SweepParts::FirstFree(sweep) = id;
-    --SweepParts::HandleCount(sweep);
-    isDying[id] = 0;
+  for (unsigned id : created) laid[id] = 1;
+  created.clear();
+  waitingLast.clear();
+}
+
+void TriggerSweep::Settle(int axis, std::vector<Waiting>& sorted) {
+  SweepBase& sweep = *handles;
+  SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
+  SweepBase::Handle* all = SweepParts::Handles(sweep);
+  // The last sentinel (handle 0) stays after every end, whatever its place.
+  const unsigned last = all[0].m_maxEdges[axis];
+  // Ends before the first marked one and the first place a waiting end goes stay where they are.
+  unsigned from = std::min(lowestMarked[axis], last);
+  if (!sorted.empty()) {
+    const unsigned pos = sorted.front().pos;
+    const auto* at =
+        std::upper_bound(edges + 1, edges + last, pos, [](unsigned p, const SweepBase::Edge& e) { return p < e.m_pos; });
+    from = std::min(from, static_cast<unsigned>(at - edges));
   }
-  dying.clear();
+  scratch.assign(edges + from, edges + last);
+  unsigned to = from;
+  auto place = [&](unsigned pos, unsigned id) {
+    edges[to].m_pos = pos;
+    edges[to].m_handle = id;
+    ((pos & 1) ? all[id].m_maxEdges : all[id].m_minEdges)[axis] = to;
+    ++to;
+  };
+  auto w = sorted.begin();
+  for (const SweepBase::Edge& edge : scratch) {
+    // A waiting end lies beyond the laid ends of its place.
+    for (; w != sorted.end() && w->pos < edge.m_pos; ++w) place(w->pos, w->handle);
+    if (edge.m_handle != Marked) place(edge.m_pos, edge.m_handle);
+  }
+  for (; w != sorted.end(); ++w) place(w->pos, w->handle);
+  place(SweepParts::Sentinel(sweep), 0);
+  lowestMarked[axis] = NoneMarked;
 }
 
 void TriggerSweep::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high, btDispatcher* dispatcher) {
-  Bury();
-  if (!(proxy->m_collisionFilterGroup & TriggerBit)) {
-    inner->setAabb(proxy, low, high, dispatcher);
-    return;
-  }
-  Kept& k = kept[static_cast<size_t>(proxy->m_uniqueId)];
-  if (low.y() < k.low || high.y() > k.high) k = Taller(low, high);
+  Settle();
   btVector3 boxLow = low, boxHigh = high;
-  Widen(boxLow, boxHigh, k);
+  if (proxy->m_collisionFilterGroup & TriggerBit) {
+    Kept& k = kept[static_cast<size_t>(proxy->m_uniqueId)];
+    if (low.y() < k.low || high.y() > k.high) k = Taller(low, high);
+    Widen(boxLow, boxHigh, k);
+  }
   // Unchanged ends quantize to the same positions: Bullet's sweep moves nothing on that axis.
   inner->setAabb(proxy, boxLow, boxHigh, dispatcher);
+  ends[static_cast<size_t>(proxy->m_uniqueId)] = Quantize(boxLow, boxHigh);
   proxy->m_aabbMin = low;
   proxy->m_aabbMax = high;
 }
@@ -114,17 +249,17 @@ void TriggerSweep::getAabb(btBroadphaseProxy* proxy, btVector3& low, btVector3& 
 
 void TriggerSweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& low,
                            const btVector3& high) {
-  Bury();
+  Settle();
   inner->rayTest(from, to, callback, low, high);
 }
 
 void TriggerSweep::aabbTest(const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) {
-  Bury();
+  Settle();
   inner->aabbTest(low, high, callback);
 }
 
 void TriggerSweep::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  Bury();
+  Settle();
   inner->calculateOverlappingPairs(dispatcher);
 }
 
@@ -137,12 +272,12 @@ const btOverlappingPairCache* TriggerSweep::getOverlappingPairCache() const {
 void TriggerSweep::getBroadphaseAabb(btVector3& low, btVector3& high) const { inner->getBroadphaseAabb(low, high); }
 
 void TriggerSweep::resetPool(btDispatcher* dispatcher) {
-  Bury();
+  Settle();
   inner->resetPool(dispatcher);
 }
 
 void TriggerSweep::printStats() {
-  Bury();
+  Settle();
   inner->printStats();
 }
 

@@ -15,13 +15,17 @@
 // and the simulation islands are exactly those of Bullet's sweep. The ground axes stay exact for
 // every box: a crowd walking there swaps as many ends whatever the margin.
 //
-// A destroyed proxy's ends are taken out of the sweep's lists only when the sweep is next used
-// for anything but destroying: Bullet moves each proxy's six ends one place at a time to the
-// far end of the lists, so that taking out the limbs and volumes of a body going out of play
-// costs as many swaps, each, as the world has ends, where one pass over the lists takes them all
-// out at once. The pairs of a destroyed proxy go at once, and its handle is freed in the same
-// order as Bullet frees it, so every later proxy, pair and pair order is what Bullet's own
-// removal gives.
+// Bullet's sweep puts a new proxy's six ends at the far end of its lists and moves each one place
+// at a time to where it belongs, and moves a destroyed proxy's ends the same way back out: in a
+// world of thousands of objects, each proxy that comes or goes costs as many swaps as the world
+// has ends, and a body going out of play or back in takes its limbs and volumes with it. Here the
+// ends of created proxies wait beside the lists, and those of destroyed ones are marked where they
+// lie, until the sweep is next used for anything but creating and destroying: then one pass over
+// each axis takes out the marked ends and lays in the waiting ones. A proxy is given its handle,
+// and its pairs are made and dropped, when it is created or destroyed, in the order Bullet's own
+// sweep gives them: the pairs a new proxy makes on the last axis come from a pass over the ends
+// beyond its own on that axis, without moving any. So every proxy, pair and pair order is what
+// Bullet's own sweep gives.
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
@@ -41,9 +45,18 @@ class TriggerSweep : public btBroadphaseInterface {
   TriggerSweep(const btVector3& low, const btVector3& high, unsigned capacity, btOverlappingPairCache* pairs);
   ~TriggerSweep() override;
 
-  /// Bullet's sweep underneath, for looking at its handles (of which destroyed ones may not yet
-  /// be free).
-  bt32BitAxisSweep3& sweep() { return *handles; }
+  /// Bullet's sweep underneath, its lists settled.
+  bt32BitAxisSweep3& sweep() {
+    Settle();
+    return *handles;
+  }
+  /// Calls f with each handle in use whose box overlaps the proxy's, and maybe with some that are
+  /// not in use; without settling the lists.
+  template <class F>
+  void ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f);
+  /// The highest handle given out: handles are taken lowest first, so every one up to it has
+  /// been in use.
+  unsigned highestHandle() const { return highest; }
 
   btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shapeType, void* object, int group, int mask,
                                  btDispatcher* dispatcher) override;
@@ -62,27 +75,63 @@ class TriggerSweep : public btBroadphaseInterface {
   void printStats() override;
 
  private:
+  using Sweep = btAxisSweep3Internal<unsigned>;
   /// The vertical ends the sweep keeps for a trigger's handle.
   struct Kept {
     float low = 0, high = 0;
+  };
+  /// A handle's ends as Bullet's sweep quantizes them (even for a low end, odd for a high one),
+  /// whether or not they are in its lists yet. Bullet's own overlap tests compare the places of a
+  /// high end and a low end in a list, which never tie, so comparing these is the same test.
+  struct Ends {
+    unsigned low[3], high[3];
+  };
+  /// An end waiting to go into the list of an axis, with the handle it belongs to.
+  struct Waiting {
+    unsigned pos, handle;
   };
   /// Makes the kept ends for a trigger whose true box is low to high.
   static Kept Taller(const btVector3& low, const btVector3& high);
   /// Gives Bullet's sweep the true box with the kept vertical ends.
   static void Widen(btVector3& low, btVector3& high, Kept kept);
-  /// Takes the ends of the proxies destroyed since the last call out of the sweep's lists, one
-  /// pass over each axis, and frees their handles in the order they were destroyed.
-  void Bury();
+  /// Whether two handles' boxes overlap on the first axes axes.
+  static bool Overlap(const Ends& a, const Ends& b, int axes);
+  /// The ends Bullet's sweep makes of a box.
+  Ends Quantize(const btVector3& low, const btVector3& high) const;
+  /// Makes and drops the pairs of a handle just given out, as Bullet's sweep does when it moves
+  /// the handle's ends on the last axis into place.
+  void Pair(unsigned handle, btDispatcher* dispatcher);
+  /// Lays the waiting ends into the lists and takes the marked ones out, one pass over each axis.
+  void Settle();
+  /// Lays the waiting ends of one axis, sorted, into its list, from the first place that changes.
+  void Settle(int axis, std::vector<Waiting>& waiting);
 
   /// Called through Bullet's interface, so that only Bullet's own build of the sweep runs.
   std::unique_ptr<btBroadphaseInterface> inner;
   bt32BitAxisSweep3* handles;
-  /// By handle (the proxy's unique id); read only for triggers.
+  /// By handle (the proxy's unique id); Kept read only for triggers.
   std::vector<Kept> kept;
-  /// Handles destroyed and not yet buried, in the order they were destroyed; and by handle,
-  /// whether it is among them.
-  std::vector<unsigned> dying;
-  std::vector<char> isDying;
+  std::vector<Ends> ends;
+  /// By handle: whether its ends are in the lists.
+  std::vector<char> laid;
+  /// Handles created since the lists were last settled, in the order they were created; and the
+  /// waiting ends of the last axis in the order they would lie in its list.
+  std::vector<unsigned> created;
+  std::vector<Waiting> waitingLast;
+  /// Where the lowest marked end of each axis lies; none marked, past every end.
+  unsigned lowestMarked[3];
+  /// Room for one axis's ends while it is settled.
+  std::vector<Sweep::Edge> scratch;
+  std::vector<Waiting> waiting;
+  unsigned highest = 0;
 };
+
+template <class F>
+void TriggerSweep::ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f) {
+  const auto id = static_cast<unsigned>(proxy.m_uniqueId);
+  const Ends& own = ends[id];
+  for (unsigned i = 1; i <= highest; ++i)
+    if (i != id && Overlap(own, ends[i], 3)) f(handles->getHandle(i));
+}
 
 }  // namespace engine
