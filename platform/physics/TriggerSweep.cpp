@@ -38,11 +38,11 @@ TriggerSweep::TriggerSweep(const btVector3& low, const btVector3& high, unsigned
     : inner(std::make_unique<bt32BitAxisSweep3>(low, high, capacity, pairs, true)),
       handles(static_cast<bt32BitAxisSweep3*>(inner.get())),
       kept(capacity + 1),
-      ends(capacity + 1),
-      laid(capacity + 1, 0),
+      held(capacity + 1),
       lowestMarked{NoneMarked, NoneMarked, NoneMarked} {
   created.reserve(capacity);
-  waitingLast.reserve(2 * static_cast<size_t>(capacity));
+  adding.reserve(capacity);
+  dropping.reserve(capacity);
   waiting.reserve(2 * static_cast<size_t>(capacity));
   scratch.reserve(2 * static_cast<size_t>(capacity) + 2);
 }
@@ -102,52 +102,45 @@ btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVecto
   handle.m_aabbMax = high;
   highest = std::max(highest, id);
   kept[id] = k;
-  ends[id] = Quantize(boxLow, boxHigh);
-  laid[id] = 0;
+  Held& held = this->held[id];
+  held = Quantize(boxLow, boxHigh);
   Pair(id, dispatcher);
+  held.waitingAs = ++creations;
   created.push_back(id);
-  // Among waiting ends of one place, a later one lies beyond an earlier one.
-  for (unsigned pos : {ends[id].low[2], ends[id].high[2]}) {
-    auto at =
-        std::upper_bound(waitingLast.begin(), waitingLast.end(), pos, [](unsigned p, const Waiting& w) { return p < w.pos; });
-    waitingLast.insert(at, {pos, id});
-  }
   return &handle;
 }
 
 void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
   constexpr int Last = 2;
   SweepBase& sweep = *handles;
-  const SweepBase::Edge* edges = SweepParts::Edges(sweep)[Last];
   btOverlappingPairCache* pairs = SweepParts::PairCache(sweep);
   btBroadphaseProxy* self = handles->getHandle(id);
-  const Ends& own = ends[id];
-  // Bullet moves the new low end down past every end beyond it, adding a pair for each high end
-  // passed whose box overlaps on the other two axes, then the new high end, dropping the pair for
-  // each low end passed. A waiting end lies beyond the laid ends of its place.
-  auto forEachBeyond = [&](unsigned pos, auto&& f) {
-    unsigned i = SweepParts::Handles(sweep)[0].m_maxEdges[Last];
-    auto w = waitingLast.rbegin();
-    for (;;) {
-      const bool laidNext = edges[i - 1].m_pos > pos;
-      const bool waitingNext = w != waitingLast.rend() && w->pos > pos;
-      if (waitingNext && (!laidNext || w->pos >= edges[i - 1].m_pos)) {
-        f(w->pos, w->handle);
-        ++w;
-      } else if (laidNext) {
-        --i;
-        if (edges[i].m_handle != Marked) f(edges[i].m_pos, edges[i].m_handle);
-      } else {
-        return;
-      }
-    }
+  const Held& own = held[id];
+  // Bullet moves the new low end down the last axis past every end beyond it, adding a pair for
+  // each high end passed whose box overlaps on the other two axes, then the new high end, dropping
+  // the pair for each low end passed. The handles it would pass are found by one pass over what is
+  // held for each, which reads memory in order, and then put in the order the ends lie in the
+  // list: by place, and among ends of one place the laid ones in their order, then the waiting
+  // ones in the order they were created.
+  adding.clear();
+  dropping.clear();
+  for (unsigned other = 1; other <= highest; ++other) {
+    const Held& h = held[other];
+    if (!(h.laid || h.waitingAs) || h.high[Last] <= own.low[Last] || !Overlap(own, h, Last)) continue;
+    const SweepBase::Handle& handle = *handles->getHandle(other);
+    adding.push_back({h.high[Last], h.laid ? handle.m_maxEdges[Last] : h.waitingAs, h.laid ? 0u : 1u, other});
+    if (h.low[Last] > own.high[Last])
+      dropping.push_back({h.low[Last], h.laid ? handle.m_minEdges[Last] : h.waitingAs, h.laid ? 0u : 1u, other});
+  }
+  auto beyond = [](const Passed& a, const Passed& b) {
+    if (a.pos != b.pos) return a.pos > b.pos;
+    if (a.waiting != b.waiting) return a.waiting > b.waiting;
+    return a.rank > b.rank;
   };
-  forEachBeyond(own.low[Last], [&](unsigned pos, unsigned other) {
-    if ((pos & 1) && Overlap(own, ends[other], Last)) pairs->addOverlappingPair(self, handles->getHandle(other));
-  });
-  forEachBeyond(own.high[Last], [&](unsigned pos, unsigned other) {
-    if (!(pos & 1) && Overlap(own, ends[other], Last)) pairs->removeOverlappingPair(self, handles->getHandle(other), dispatcher);
-  });
+  std::sort(adding.begin(), adding.end(), beyond);
+  std::sort(dropping.begin(), dropping.end(), beyond);
+  for (const Passed& p : adding) pairs->addOverlappingPair(self, handles->getHandle(p.handle));
+  for (const Passed& p : dropping) pairs->removeOverlappingPair(self, handles->getHandle(p.handle), dispatcher);
 }
 
 void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -156,17 +149,18 @@ void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatch
   if (!pairs->hasDeferredRemoval()) pairs->removeOverlappingPairsContainingProxy(proxy, dispatcher);
   const auto id = static_cast<unsigned>(proxy->m_uniqueId);
   auto& handle = static_cast<SweepBase::Handle&>(*proxy);
-  if (laid[id]) {
+  Held& h = held[id];
+  if (h.laid) {
     for (int axis = 0; axis < 3; ++axis) {
       SweepBase::Edge* edges = SweepParts::Edges(sweep)[axis];
       edges[handle.m_minEdges[axis]].m_handle = Marked;
       edges[handle.m_maxEdges[axis]].m_handle = Marked;
       lowestMarked[axis] = std::min(lowestMarked[axis], handle.m_minEdges[axis]);
     }
-    laid[id] = 0;
+    h.laid = false;
   } else {
     std::erase(created, id);
-    std::erase_if(waitingLast, [id](const Waiting& w) { return w.handle == id; });
+    h.waitingAs = 0;
   }
   // Bullet's freeing of a handle: it becomes the first free one.
   handle.SetNextFree(SweepParts::FirstFree(sweep));
@@ -181,17 +175,19 @@ void TriggerSweep::Settle() {
     // they were created; then named by handle.
     waiting.clear();
     for (unsigned i = 0; i < created.size(); ++i) {
-      waiting.push_back({ends[created[i]].low[axis], i});
-      waiting.push_back({ends[created[i]].high[axis], i});
+      waiting.push_back({held[created[i]].low[axis], i});
+      waiting.push_back({held[created[i]].high[axis], i});
     }
     std::sort(waiting.begin(), waiting.end(),
               [](const Waiting& a, const Waiting& b) { return a.pos < b.pos || (a.pos == b.pos && a.handle < b.handle); });
     for (Waiting& w : waiting) w.handle = created[w.handle];
     Settle(axis, waiting);
   }
-  for (unsigned id : created) laid[id] = 1;
+  for (unsigned id : created) {
+    held[id].laid = true;
+    held[id].waitingAs = 0;
+  }
   created.clear();
-  waitingLast.clear();
 }
 
 void TriggerSweep::Settle(int axis, std::vector<Waiting>& sorted) {
@@ -237,7 +233,8 @@ void TriggerSweep::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const
   }
   // Unchanged ends quantize to the same positions: Bullet's sweep moves nothing on that axis.
   inner->setAabb(proxy, boxLow, boxHigh, dispatcher);
-  ends[static_cast<size_t>(proxy->m_uniqueId)] = Quantize(boxLow, boxHigh);
+  Held& h = held[static_cast<size_t>(proxy->m_uniqueId)];
+  static_cast<Ends&>(h) = Quantize(boxLow, boxHigh);
   proxy->m_aabbMin = low;
   proxy->m_aabbMax = high;
 }

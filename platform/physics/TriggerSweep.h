@@ -50,8 +50,8 @@ class TriggerSweep : public btBroadphaseInterface {
     Settle();
     return *handles;
   }
-  /// Calls f with each handle in use whose box overlaps the proxy's, and maybe with some that are
-  /// not in use; without settling the lists.
+  /// Calls f with each other handle in use whose box overlaps the proxy's, without settling the
+  /// lists.
   template <class F>
   void ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f);
   /// The highest handle given out: handles are taken lowest first, so every one up to it has
@@ -86,6 +86,21 @@ class TriggerSweep : public btBroadphaseInterface {
   struct Ends {
     unsigned low[3], high[3];
   };
+  /// What the sweep holds for a handle: its ends, whether they are in the lists, and while they
+  /// wait, how many proxies had been created when it was (0 when not waiting).
+  struct Held : Ends {
+    unsigned waitingAs = 0;
+    bool laid = false;
+    Held& operator=(const Ends& e) {
+      static_cast<Ends&>(*this) = e;
+      return *this;
+    }
+  };
+  /// A handle whose end a new one passes on the last axis: the end's place, its rank among ends
+  /// of that place (in the list for a laid end, by creation for a waiting one, which lies beyond).
+  struct Passed {
+    unsigned pos, rank, waiting, handle;
+  };
   /// An end waiting to go into the list of an axis, with the handle it belongs to.
   struct Waiting {
     unsigned pos, handle;
@@ -111,13 +126,13 @@ class TriggerSweep : public btBroadphaseInterface {
   bt32BitAxisSweep3* handles;
   /// By handle (the proxy's unique id); Kept read only for triggers.
   std::vector<Kept> kept;
-  std::vector<Ends> ends;
-  /// By handle: whether its ends are in the lists.
-  std::vector<char> laid;
-  /// Handles created since the lists were last settled, in the order they were created; and the
-  /// waiting ends of the last axis in the order they would lie in its list.
+  std::vector<Held> held;
+  /// Handles created since the lists were last settled, in the order they were created, and how
+  /// many have been created.
   std::vector<unsigned> created;
-  std::vector<Waiting> waitingLast;
+  unsigned creations = 0;
+  /// The handles a new one passes, adding and then dropping pairs.
+  std::vector<Passed> adding, dropping;
   /// Where the lowest marked end of each axis lies; none marked, past every end.
   unsigned lowestMarked[3];
   /// Room for one axis's ends while it is settled.
@@ -129,9 +144,9 @@ class TriggerSweep : public btBroadphaseInterface {
 template <class F>
 void TriggerSweep::ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f) {
   const auto id = static_cast<unsigned>(proxy.m_uniqueId);
-  const Ends& own = ends[id];
+  const Held& own = held[id];
   for (unsigned i = 1; i <= highest; ++i)
-    if (i != id && Overlap(own, ends[i], 3)) f(handles->getHandle(i));
+    if (i != id && (held[i].laid || held[i].waitingAs) && Overlap(own, held[i], 3)) f(handles->getHandle(i));
 }
 
 }  // namespace engine
