@@ -207,33 +207,40 @@ void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
   return nullptr;
 }
 
-template <class F>
-bool TriggerPairCache::ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f) {
-  if (!sweep || pairs <= sweep->highestHandle()) return false;
-  sweep->ForEachOverlapping(*proxy, f);
-  return true;
+bool TriggerPairCache::ByNeighbours(size_t pairs) const { return sweep && pairs > sweep->highestHandle(); }
+
+void TriggerPairCache::Gather(const btBroadphaseProxy& proxy) {
+  neighbours.clear();
+  sweep->ForEachOverlapping(proxy, [this](btBroadphaseProxy* other) { neighbours.push_back(other); });
 }
 
 void TriggerPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  // A pair with a trigger has no collision algorithm to clean.
-  auto clean = [&](btBroadphaseProxy* other) {
-    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
-  };
-  if (!ForEachNeighbour(proxy, static_cast<size_t>(getNumOverlappingPairs()), clean))
+  if (!ByNeighbours(static_cast<size_t>(getNumOverlappingPairs()))) {
     btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    return;
+  }
+  // A pair with a trigger has no collision algorithm to clean.
+  Gather(*proxy);
+  for (btBroadphaseProxy* other : neighbours)
+    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
 }
 
 void TriggerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  auto removeSolid = [&](btBroadphaseProxy* other) {
-    if (findPair(proxy, other)) btHashedOverlappingPairCache::removeOverlappingPair(proxy, other, dispatcher);
-  };
-  if (!ForEachNeighbour(proxy, static_cast<size_t>(getNumOverlappingPairs()), removeSolid))
+  const bool solidByNeighbours = ByNeighbours(static_cast<size_t>(getNumOverlappingPairs()));
+  const bool triggerByNeighbours = ByNeighbours(overlaps.size());
+  if (solidByNeighbours || triggerByNeighbours) Gather(*proxy);
+  if (solidByNeighbours) {
+    for (btBroadphaseProxy* other : neighbours)
+      if (findPair(proxy, other)) btHashedOverlappingPairCache::removeOverlappingPair(proxy, other, dispatcher);
+  } else {
     btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  }
   TriggerOverlaps::Pair removed;
-  auto removeTrigger = [&](btBroadphaseProxy* other) {
-    if (overlaps.Remove(proxy, other, removed)) Dropped(removed);
-  };
-  if (ForEachNeighbour(proxy, overlaps.size(), removeTrigger)) return;
+  if (triggerByNeighbours) {
+    for (btBroadphaseProxy* other : neighbours)
+      if (overlaps.Remove(proxy, other, removed)) Dropped(removed);
+    return;
+  }
   std::vector<TriggerOverlaps::Pair>& list = overlaps.pairs();
   for (size_t i = 0; i < list.size();) {
     if (list[i].proxy0 != proxy && list[i].proxy1 != proxy) {
@@ -272,6 +279,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
 SweptBroadphase::SweptBroadphase() : sweep(MakeSweep(capacity)) { pairs.sweep = sweep.get(); }
 
 std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
+  pairs.neighbours.reserve(static_cast<size_t>(room));
   return std::make_unique<Sweep>(SweepLow, SweepHigh, static_cast<unsigned>(room), &pairs);
 }
 

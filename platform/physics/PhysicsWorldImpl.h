@@ -49,15 +49,18 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   /// Drops every pair, each with a trigger told as it goes.
   void DropAll(btDispatcher* dispatcher);
-  /// Calls f with each other proxy whose box overlaps proxy's; or returns false when a pass over
-  /// the pairs, of which there are the given number, costs less.
-  template <class F>
-  bool ForEachNeighbour(btBroadphaseProxy* proxy, size_t pairs, F&& f);
+  /// Whether finding a proxy's pairs among the other proxies whose boxes overlap its own costs
+  /// less than a pass over the given number of pairs.
+  bool ByNeighbours(size_t pairs) const;
+  /// Gathers the other proxies whose boxes overlap the proxy's into neighbours.
+  void Gather(const btBroadphaseProxy& proxy);
   /// Tells the trigger pairs of a dropped pair with a trigger.
   void Dropped(const TriggerOverlaps::Pair& pair);
   TriggerOverlaps overlaps;
   TriggerPairs* triggers = nullptr;
   TriggerSweep* sweep = nullptr;
+  /// Room for as many as the sweep has handles.
+  std::vector<btBroadphaseProxy*> neighbours;
 };
 
 /// The broadphase: an axis sweep over fixed bounds (TriggerSweep), without the tree it can keep for
@@ -70,7 +73,8 @@ struct SweptBroadphase {
   /// hundred; the benchmarks' crowd of 2,500 characters with their rag-dolls outgrows it once.
   static constexpr int InitialCapacity = 8192;
   SweptBroadphase();
-  /// A sweep over the world's bounds with room for capacity objects, on the shared pair cache.
+  /// A sweep over the world's bounds with room for capacity objects, on the shared pair cache,
+  /// which is given room for the neighbours of one.
   std::unique_ptr<Sweep> MakeSweep(int capacity);
   TriggerPairCache pairs;
   int capacity = InitialCapacity;

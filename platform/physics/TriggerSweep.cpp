@@ -39,6 +39,7 @@ TriggerSweep::TriggerSweep(const btVector3& low, const btVector3& high, unsigned
       handles(static_cast<bt32BitAxisSweep3*>(inner.get())),
       kept(capacity + 1),
       held(capacity + 1),
+      spans(capacity + 1, FreeSpan),
       lowestMarked{NoneMarked, NoneMarked, NoneMarked} {
   created.reserve(capacity);
   adding.reserve(capacity);
@@ -59,10 +60,9 @@ void TriggerSweep::Widen(btVector3& low, btVector3& high, Kept k) {
   high.setY(k.high);
 }
 
-bool TriggerSweep::Overlap(const Ends& a, const Ends& b, int axes) {
-  for (int axis = 0; axis < axes; ++axis)
-    if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
-  return true;
+void TriggerSweep::Hold(unsigned id, const Ends& e) {
+  static_cast<Ends&>(held[id]) = e;
+  spans[id] = {e.low[0], e.high[0]};
 }
 
 TriggerSweep::Ends TriggerSweep::Quantize(const btVector3& low, const btVector3& high) const {
@@ -102,10 +102,9 @@ btBroadphaseProxy* TriggerSweep::createProxy(const btVector3& low, const btVecto
   handle.m_aabbMax = high;
   highest = std::max(highest, id);
   kept[id] = k;
-  Held& held = this->held[id];
-  held = Quantize(boxLow, boxHigh);
+  Hold(id, Quantize(boxLow, boxHigh));
   Pair(id, dispatcher);
-  held.waitingAs = ++creations;
+  held[id].waitingAs = ++creations;
   created.push_back(id);
   return &handle;
 }
@@ -116,6 +115,7 @@ void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
   btOverlappingPairCache* pairs = SweepParts::PairCache(sweep);
   btBroadphaseProxy* self = handles->getHandle(id);
   const Held& own = held[id];
+  const Span span = spans[id];
   // Bullet moves the new low end down the last axis past every end beyond it, adding a pair for
   // each high end passed whose box overlaps on the other two axes, then the new high end, dropping
   // the pair for each low end passed. The handles it would pass are found by one pass over what is
@@ -125,6 +125,7 @@ void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
   adding.clear();
   dropping.clear();
   for (unsigned other = 1; other <= highest; ++other) {
+    if (Apart(span, spans[other])) continue;
     const Held& h = held[other];
     if (!(h.laid || h.waitingAs) || h.high[Last] <= own.low[Last] || !Overlap(own, h, Last)) continue;
     const SweepBase::Handle& handle = *handles->getHandle(other);
@@ -162,6 +163,7 @@ void TriggerSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatch
     std::erase(created, id);
     h.waitingAs = 0;
   }
+  spans[id] = FreeSpan;
   // Bullet's freeing of a handle: it becomes the first free one.
   handle.SetNextFree(SweepParts::FirstFree(sweep));
   SweepParts::FirstFree(sweep) = id;
@@ -233,8 +235,15 @@ void TriggerSweep::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const
   }
   // Unchanged ends quantize to the same positions: Bullet's sweep moves nothing on that axis.
   inner->setAabb(proxy, boxLow, boxHigh, dispatcher);
-  Held& h = held[static_cast<size_t>(proxy->m_uniqueId)];
-  static_cast<Ends&>(h) = Quantize(boxLow, boxHigh);
+  // The ends as Bullet's sweep quantized them, read back from its lists.
+  const auto& handle = static_cast<const SweepBase::Handle&>(*proxy);
+  Ends e;
+  for (int axis = 0; axis < 3; ++axis) {
+    const SweepBase::Edge* edges = SweepParts::Edges(*handles)[axis];
+    e.low[axis] = edges[handle.m_minEdges[axis]].m_pos;
+    e.high[axis] = edges[handle.m_maxEdges[axis]].m_pos;
+  }
+  Hold(static_cast<unsigned>(proxy->m_uniqueId), e);
   proxy->m_aabbMin = low;
   proxy->m_aabbMax = high;
 }

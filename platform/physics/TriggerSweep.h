@@ -91,10 +91,6 @@ class TriggerSweep : public btBroadphaseInterface {
   struct Held : Ends {
     unsigned waitingAs = 0;
     bool laid = false;
-    Held& operator=(const Ends& e) {
-      static_cast<Ends&>(*this) = e;
-      return *this;
-    }
   };
   /// A handle whose end a new one passes on the last axis: the end's place, its rank among ends
   /// of that place (in the list for a laid end, by creation for a waiting one, which lies beyond).
@@ -109,8 +105,21 @@ class TriggerSweep : public btBroadphaseInterface {
   static Kept Taller(const btVector3& low, const btVector3& high);
   /// Gives Bullet's sweep the true box with the kept vertical ends.
   static void Widen(btVector3& low, btVector3& high, Kept kept);
+  /// A handle's ends on the first axis, kept apart as well, so that a pass over every handle reads
+  /// little memory to rule most of them out; a free handle's rule out nearly every other.
+  struct Span {
+    unsigned low, high;
+  };
+  static constexpr Span FreeSpan{~0u, 0};
   /// Whether two handles' boxes overlap on the first axes axes.
-  static bool Overlap(const Ends& a, const Ends& b, int axes);
+  static bool Overlap(const Ends& a, const Ends& b, int axes) {
+    for (int axis = 0; axis < axes; ++axis)
+      if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
+    return true;
+  }
+  static bool Apart(Span a, Span b) { return a.high < b.low || b.high < a.low; }
+  /// Keeps what the sweep holds for a handle in use, and its span.
+  void Hold(unsigned handle, const Ends& ends);
   /// The ends Bullet's sweep makes of a box.
   Ends Quantize(const btVector3& low, const btVector3& high) const;
   /// Makes and drops the pairs of a handle just given out, as Bullet's sweep does when it moves
@@ -127,6 +136,7 @@ class TriggerSweep : public btBroadphaseInterface {
   /// By handle (the proxy's unique id); Kept read only for triggers.
   std::vector<Kept> kept;
   std::vector<Held> held;
+  std::vector<Span> spans;
   /// Handles created since the lists were last settled, in the order they were created, and how
   /// many have been created.
   std::vector<unsigned> created;
@@ -145,8 +155,10 @@ template <class F>
 void TriggerSweep::ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f) {
   const auto id = static_cast<unsigned>(proxy.m_uniqueId);
   const Held& own = held[id];
+  const Span span = spans[id];
   for (unsigned i = 1; i <= highest; ++i)
-    if (i != id && (held[i].laid || held[i].waitingAs) && Overlap(own, held[i], 3)) f(handles->getHandle(i));
+    if (i != id && !Apart(span, spans[i]) && (held[i].laid || held[i].waitingAs) && Overlap(own, held[i], 3))
+      f(handles->getHandle(i));
 }
 
 }  // namespace engine
