@@ -128,7 +128,9 @@ void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
     if (Apart(span, spans[other])) continue;
     const Held& h = held[other];
     if (!(h.laid || h.waitingAs) || h.high[Last] <= own.low[Last] || !Overlap(own, h, Last)) continue;
-    const SweepBase::Handle& handle = *handles->getHandle(other);
+    // A pair the cache's filter keeps out is neither added nor there to drop.
+    SweepBase::Handle& handle = *handles->getHandle(other);
+    if (!pairs->needsBroadphaseCollision(self, &handle)) continue;
     adding.push_back({h.high[Last], h.laid ? handle.m_maxEdges[Last] : h.waitingAs, h.laid ? 0u : 1u, other});
     if (h.low[Last] > own.high[Last])
       dropping.push_back({h.low[Last], h.laid ? handle.m_minEdges[Last] : h.waitingAs, h.laid ? 0u : 1u, other});

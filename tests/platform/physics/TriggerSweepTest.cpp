@@ -1,11 +1,11 @@
 // The sweep's own laying of created proxies and taking out of destroyed ones against Bullet's own
 // sweep: the same script of runs of creations, runs of destructions, proxies destroyed and made
 // again at once (a body rebuilt) and moves goes to a TriggerSweep and to a plain Bullet sweep, each
-// with a pair cache of its own. After every step both must have handed out the same handles and
-// hold the same pairs in the same order; now and then, both sweeps' lists must hold the same ends
-// for every proxy. Half the boxes lie on a coarse grid, so that many ends share a place and the
-// order of ends of one place shows. A wrong end left in a list, an end laid in the wrong place, a
-// handle freed out of order, or a pair made, kept or dropped out of Bullet's order would show there.
+// with a pair cache of its own, whose filter keeps some pairs out. After every step both must have handed out the same handles
+// and hold the same pairs in the same order; now and then, both sweeps' lists must hold the same ends for every proxy. Half the
+// boxes lie on a coarse grid, so that many ends share a place and the order of ends of one place shows. A wrong end left in a
+// list, an end laid in the wrong place, a handle freed out of order, or a pair made, kept or dropped out of Bullet's order would
+// show there.
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -53,10 +53,12 @@ struct Scripted {
   std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> live;
   int objects = 0;
 
-  void Create(const std::pair<btVector3, btVector3>& box) {
+  /// A proxy of one of three groups, which pairs with some of them (the caches' own filter).
+  void Create(const std::pair<btVector3, btVector3>& box, Draw& draw) {
     void* owner = reinterpret_cast<void*>(static_cast<std::uintptr_t>(++objects));
-    btBroadphaseProxy* a = ours.createProxy(box.first, box.second, SPHERE_SHAPE_PROXYTYPE, owner, 1, -1, nullptr);
-    btBroadphaseProxy* b = theirs.createProxy(box.first, box.second, SPHERE_SHAPE_PROXYTYPE, owner, 1, -1, nullptr);
+    const int group = 1 << draw.Below(3), mask = 1 + draw.Below(7);
+    btBroadphaseProxy* a = ours.createProxy(box.first, box.second, SPHERE_SHAPE_PROXYTYPE, owner, group, mask, nullptr);
+    btBroadphaseProxy* b = theirs.createProxy(box.first, box.second, SPHERE_SHAPE_PROXYTYPE, owner, group, mask, nullptr);
     ASSERT_EQ(a->m_uniqueId, b->m_uniqueId);
     live.emplace_back(a, b);
   }
@@ -86,7 +88,7 @@ TEST(TriggerSweepTest, ProxiesComeAndGoAsInBulletsOwnSweep) {
     const int what = draw.Below(20);
     if (what < 7 && s.live.size() < Room - 20) {
       // A run of creations, as when a fighter and its limbs come into play.
-      for (int n = 1 + draw.Below(8); n > 0; --n, ++created) ASSERT_NO_FATAL_FAILURE(s.Create(Box(draw)));
+      for (int n = 1 + draw.Below(8); n > 0; --n, ++created) ASSERT_NO_FATAL_FAILURE(s.Create(Box(draw), draw));
     } else if (what < 10 && !s.live.empty()) {
       // A run of destructions, as when a body and its limbs go out of play together.
       for (int n = 1 + draw.Below(6); n > 0 && !s.live.empty(); --n, ++destroyed)
@@ -97,7 +99,7 @@ TEST(TriggerSweepTest, ProxiesComeAndGoAsInBulletsOwnSweep) {
       btVector3 low, high;
       s.ours.getAabb(s.live[i].first, low, high);
       s.Destroy(i);
-      ASSERT_NO_FATAL_FAILURE(s.Create(draw.Below(2) ? std::pair{low, high} : Box(draw)));
+      ASSERT_NO_FATAL_FAILURE(s.Create(draw.Below(2) ? std::pair{low, high} : Box(draw), draw));
       ++rebuilt;
     } else if (what < 19 && !s.live.empty()) {
       const size_t i = static_cast<size_t>(draw.Below(static_cast<int>(s.live.size())));
