@@ -14,16 +14,14 @@ Rigidbody::~Rigidbody() {
   if (world) world->RemoveBody(*this);
 }
 
-glm::vec3 Rigidbody::velocity() const {
-  const btRigidBody* body = BulletBody(record);
-  return body && !kinematic ? ToGlm(body->getLinearVelocity()) : storedVelocity;
-}
+glm::vec3 Rigidbody::velocity() const { return simulated && !kinematic ? simulatedVelocity : storedVelocity; }
 
 void Rigidbody::SetVelocity(glm::vec3 velocity) {
   storedVelocity = velocity;
   btRigidBody* body = BulletBody(record);
   if (!body || kinematic) return;
   body->setLinearVelocity(ToBullet(velocity));
+  simulatedVelocity = velocity;
   // A body driven by velocity stays awake while it is told to move; once told to stop it may
   // fall asleep again when it rests.
   if (velocity != glm::vec3(0)) {
@@ -35,8 +33,7 @@ void Rigidbody::SetVelocity(glm::vec3 velocity) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  const btRigidBody* body = BulletBody(record);
-  return body && !kinematic ? ToGlm(body->getAngularVelocity()) : storedAngularVelocity;
+  return simulated && !kinematic ? simulatedAngularVelocity : storedAngularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(glm::vec3 velocity) {
@@ -44,6 +41,7 @@ void Rigidbody::SetAngularVelocity(glm::vec3 velocity) {
   btRigidBody* body = BulletBody(record);
   if (!body || kinematic) return;
   body->setAngularVelocity(ToBullet(velocity));
+  simulatedAngularVelocity = velocity;
   if (velocity != glm::vec3(0)) body->activate(true);
 }
 
@@ -84,6 +82,7 @@ void Rigidbody::Sleep() {
   if (!body || kinematic) return;
   body->setLinearVelocity(btVector3(0, 0, 0));
   body->setAngularVelocity(btVector3(0, 0, 0));
+  simulatedVelocity = simulatedAngularVelocity = glm::vec3(0);
   body->forceActivationState(ISLAND_SLEEPING);
 }
 

@@ -56,6 +56,12 @@ class Rigidbody : public Component {
 
   glm::vec3 storedVelocity{0};
   glm::vec3 storedAngularVelocity{0};
+  /// The Bullet body's velocities, copied here by the physics world whenever they may change (the
+  /// body made, a step, a velocity set), so that reading them needs nothing but the component;
+  /// held while the body has its Bullet body (simulated).
+  glm::vec3 simulatedVelocity{0};
+  glm::vec3 simulatedAngularVelocity{0};
+  bool simulated = false;
   bool kinematic = false;
   float linearDrag = 0;
   float rotationDrag = 0.05f;

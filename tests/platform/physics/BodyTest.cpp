@@ -137,6 +137,39 @@ TEST_F(BodyTest, SleepStopsTheBodyUntilSomethingWakesIt) {
   EXPECT_GT(ball.transform.position().z, at.z + 0.4f);
 }
 
+TEST_F(BodyTest, VelocitiesReadWhatTheLastStepLeft) {
+  // A ball the simulation puts to sleep on the ground, resting: the step that does so stops it.
+  auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
+  Box(ground, {20, 1, 20}, false);
+  auto& resting = Place(game.scene(), "resting", {-5, 1, 0});
+  auto& restingBody = Body(resting, false);
+  Sphere(resting, 0.5f, false);
+  // A ball struck by another, without gravity above the ground: after the hit it moves at what it
+  // reads.
+  auto& struck = Place(game.scene(), "struck", {2, 3, 0});
+  auto& struckBody = Body(struck, false, false);
+  Sphere(struck, 0.5f, false);
+  auto& striker = Place(game.scene(), "striker", {0, 3, 0});
+  auto& strikerBody = Body(striker, false, false);
+  Sphere(striker, 0.5f, false);
+  strikerBody.SetVelocity({4, 0, 0});
+  int steps = 0;
+  while (!restingBody.IsSleeping() && steps < 1000) {
+    game.Step();
+    ++steps;
+    if (!restingBody.IsSleeping()) continue;
+    EXPECT_EQ(restingBody.velocity(), glm::vec3(0)) << "after step " << steps;
+    EXPECT_EQ(restingBody.angularVelocity(), glm::vec3(0));
+  }
+  ASSERT_TRUE(restingBody.IsSleeping()) << "the resting ball never fell asleep";
+  EXPECT_GT(struckBody.velocity().x, 0.5f) << "struck and moving";
+  // A step moves a body by the velocity it ends with.
+  const glm::vec3 at = struck.transform.position();
+  game.Step();
+  EXPECT_NEAR(struck.transform.position().x, at.x + struckBody.velocity().x * 0.02f, 1e-5f);
+  EXPECT_NEAR(struck.transform.position().y, at.y, 1e-6f);
+}
+
 TEST_F(BodyTest, FrozenRotationKeepsTheTransformRotationWhileHitOffCentre) {
   auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
   Box(ground, {20, 1, 20}, false);
