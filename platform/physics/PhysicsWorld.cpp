@@ -36,7 +36,7 @@ void FetchHolders(const BodyRecord& r) {
     for (const ColliderRecord* c : *list) {
       __builtin_prefetch(&c->holder->layer);
       __builtin_prefetch(&c->holder->transform.localScale);
-      if (c->object) __builtin_prefetch(&c->object->getWorldTransform());
+      if (c->object) FetchPlaced(*c->object);
     }
 }
 
@@ -289,8 +289,8 @@ void PhysicsWorld::Impl::RefreshLayers() {
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
   // Nothing here moves a transform. Each body's data is fetched in stages, each stage what the
-  // last one fetched points at: the record, then its component, transform and lists of colliders,
-  // then the colliders' records, then their objects.
+  // last one fetched points at: the record, then its transform and lists of colliders, then the
+  // colliders' records, then their objects. The component is read only when a drag was set.
   constexpr size_t RecordsAhead = 12, TargetsAhead = 8, CollidersAhead = 4, HoldersAhead = 2;
   ParentPoses poses;
   const size_t count = bodies.size();
@@ -298,7 +298,6 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (i + RecordsAhead < count) Fetch(*bodies[i + RecordsAhead]);
     if (i + TargetsAhead < count) {
       const BodyRecord& ahead = *bodies[i + TargetsAhead];
-      __builtin_prefetch(ahead.component);
       __builtin_prefetch(&ahead.holder->transform);
       __builtin_prefetch(ahead.shapes.data());
       __builtin_prefetch(ahead.followers.data());
@@ -307,7 +306,6 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
     if (i + HoldersAhead < count) FetchHolders(*bodies[i + HoldersAhead]);
     BodyRecord* r = bodies[i];
     if (!r->inWorld) continue;
-    Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
     if (r->carriesChildren) FollowChildren(*r);
     Pose pose = poses.Of(r->holder->transform);
@@ -322,10 +320,10 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       }
       r->synced = pose;
     }
-    if (r->wasDynamic && (r->dampingFor != rb.drag() || r->angularDampingFor != rb.angularDrag() || r->dampingStep != step)) {
+    if (r->wasDynamic && (r->dampingStale || r->dampingStep != step)) {
+      const Rigidbody& rb = *r->component;
       body.setDamping(Damping(rb.drag(), step), Damping(rb.angularDrag(), step));
-      r->dampingFor = rb.drag();
-      r->angularDampingFor = rb.angularDrag();
+      r->dampingStale = false;
       r->dampingStep = step;
     }
     // Each collider touches on its own object's layer; a solid one's change re-adds the body, a

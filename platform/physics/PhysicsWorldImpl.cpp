@@ -152,7 +152,7 @@ namespace {
 /// Where a collision object keeps what the step's passes read of it, from its start.
 struct ObjectLayout : btCollisionObject {
   struct Offsets {
-    std::ptrdiff_t userPointer, frame, proxy, state, type;
+    std::ptrdiff_t userPointer, frame, proxy, state, type, revision;
   };
   static const Offsets& Of() {
     static const Offsets offsets = [] {
@@ -160,7 +160,7 @@ struct ObjectLayout : btCollisionObject {
       const char* start = reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
       auto at = [&](const void* field) { return static_cast<const char*>(field) - start; };
       return Offsets{at(&probe.m_userObjectPointer), at(&probe.m_worldTransform), at(&probe.m_broadphaseHandle),
-                     at(&probe.m_activationState1), at(&probe.m_internalType)};
+                     at(&probe.m_activationState1),  at(&probe.m_internalType),   at(&probe.m_updateRevision)};
     }();
     return offsets;
   }
@@ -181,11 +181,16 @@ void FetchObject(const btCollisionObject* object, const ObjectLayout::Offsets& a
 
 void Fetch(const BodyRecord& r) {
   const char* start = reinterpret_cast<const char*>(&r);
-  for (const char* line = start; line < reinterpret_cast<const char*>(&r.body); line += 64) __builtin_prefetch(line);
-  const btRigidBody& body = *r.body;
-  FetchObject(&body, ObjectLayout::Of());
-  __builtin_prefetch(&body.getLinearVelocity());
-  __builtin_prefetch(reinterpret_cast<const char*>(&body.getAngularVelocity()) + sizeof(btVector3) - 1);
+  for (const char* line = start; line <= reinterpret_cast<const char*>(&r.build); line += 64) __builtin_prefetch(line);
+  FetchPlaced(*r.body);
+  __builtin_prefetch(&r.body->getLinearVelocity());
+  __builtin_prefetch(reinterpret_cast<const char*>(&r.body->getAngularVelocity()) + sizeof(btVector3) - 1);
+}
+
+void FetchPlaced(const btCollisionObject& object) {
+  const ObjectLayout::Offsets& at = ObjectLayout::Of();
+  FetchObject(&object, at);
+  __builtin_prefetch(reinterpret_cast<const char*>(&object) + at.revision);
 }
 
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher*) {
@@ -773,7 +778,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   body.updateInertiaTensor();
   body.setFriction(r.shapes.empty() ? 0 : r.shapes.front()->component->friction());
   body.setRestitution(0);
-  r.dampingFor = r.angularDampingFor = -1;
+  r.dampingStale = true;
 
   SceneObject& object = rb.sceneObject();
   r.holder = &object;

@@ -131,6 +131,9 @@ btTransform FrameOnBody(const Collider& collider, const Pose& self, const Pose& 
 /// Fetches the lines of a listed body's record and of its Bullet body that the step's passes read,
 /// for a pass over many bodies to ask for ahead of reaching them.
 void Fetch(const BodyRecord& record);
+/// Fetches the lines of a Bullet object that placing it (setWorldTransform) and boxing it read and
+/// write.
+void FetchPlaced(const btCollisionObject& object);
 
 /// Makes the collider's below (its body's object is top), and notes what it was made from.
 void KeepBelow(ColliderRecord& collider, const Transform& top);

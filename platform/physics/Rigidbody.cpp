@@ -55,8 +55,19 @@ void Rigidbody::SetKinematic(bool isKinematic) {
   Changed();
 }
 
-void Rigidbody::SetDrag(float drag) { linearDrag = drag < 0 ? 0 : drag; }
-void Rigidbody::SetAngularDrag(float drag) { rotationDrag = drag < 0 ? 0 : drag; }
+void Rigidbody::SetDrag(float drag) {
+  linearDrag = drag < 0 ? 0 : drag;
+  DragChanged();
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+  rotationDrag = drag < 0 ? 0 : drag;
+  DragChanged();
+}
+
+void Rigidbody::DragChanged() {
+  if (record) record->dampingStale = true;
+}
 
 void Rigidbody::SetMass(float mass) {
   if (bodyMass == mass) return;
@@ -112,6 +123,7 @@ void Rigidbody::Describe(Fields& f) {
       "freezeRotation", frozenRotation);
   if (f.reading() && bodyMass <= 0) f.Error("expected a mass above 0");
   if (f.reading() && (linearDrag < 0 || rotationDrag < 0)) f.Error("expected a drag of 0 or more");
+  if (f.reading()) DragChanged();
 }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   void Changed();
+  /// Tells the physics world to take the drags again at the next step.
+  void DragChanged();
 
   glm::vec3 storedVelocity{0};
   glm::vec3 storedAngularVelocity{0};
