@@ -117,6 +117,26 @@ TEST_F(BodyTest, DragSlowsByTheSameFactorEveryStep) {
   EXPECT_NEAR(body.velocity().x, 10 / std::pow(1.02f, 50.0f), 0.01f);
 }
 
+TEST_F(BodyTest, DragsSetOnAMovingBodyTakeEffectAtTheNextStep) {
+  auto& ball = Place(game.scene(), "ball", {0, 0, 0});
+  auto& body = Body(ball, false, false);
+  Sphere(ball, 0.5f, false);
+  body.SetAngularDrag(0);
+  body.SetVelocity({10, 0, 0});
+  body.SetAngularVelocity({0, 4, 0});
+  game.Step(5);
+  EXPECT_EQ(body.velocity(), glm::vec3(10, 0, 0)) << "no drag, no slowing";
+  body.SetDrag(1);
+  body.SetAngularDrag(3);
+  game.Step(10);
+  EXPECT_NEAR(body.velocity().x, 10 / std::pow(1.02f, 10.0f), 1e-3f);
+  EXPECT_NEAR(body.angularVelocity().y, 4 / std::pow(1.06f, 10.0f), 1e-3f);
+  body.SetDrag(0);
+  const glm::vec3 slowed = body.velocity();
+  game.Step(5);
+  EXPECT_EQ(body.velocity(), slowed) << "drag taken off again";
+}
+
 TEST_F(BodyTest, SleepStopsTheBodyUntilSomethingWakesIt) {
   auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
   Box(ground, {20, 1, 20}, false);
