@@ -37,6 +37,7 @@ void IslandSolver::Solve(btDiscreteDynamicsWorld& world, const btAlignedObjectAr
   info = &solverInfo;
   sortedJoints = sorted.size() ? &sorted[0] : nullptr;
   jointCount = sorted.size();
+  nextJoint = sortedJoints;
   bodies.clear();
   manifolds.clear();
   batchJoints.clear();
@@ -61,10 +62,16 @@ void IslandSolver::processIsland(btCollisionObject** islandBodies, int bodyCount
     return;
   }
   btTypedConstraint** end = sortedJoints + jointCount;
-  btTypedConstraint** first =
-      std::lower_bound(sortedJoints, end, islandId, [](const btTypedConstraint* j, int id) { return IslandOf(j) < id; });
-  btTypedConstraint** last =
-      std::upper_bound(first, end, islandId, [](int id, const btTypedConstraint* j) { return id < IslandOf(j); });
+  // Bullet hands the islands over in the order of their ids, the order the joints are sorted in:
+  // each island's joints start where the last island's ended, past those of islands not handed
+  // over (asleep). An island out of that order is searched for.
+  btTypedConstraint** first = nextJoint;
+  if (first != sortedJoints && IslandOf(first[-1]) >= islandId)
+    first = std::lower_bound(sortedJoints, end, islandId, [](const btTypedConstraint* j, int id) { return IslandOf(j) < id; });
+  while (first != end && IslandOf(*first) < islandId) ++first;
+  btTypedConstraint** last = first;
+  while (last != end && IslandOf(*last) == islandId) ++last;
+  nextJoint = last;
   const int count = static_cast<int>(last - first);
   if (info->m_minimumSolverBatchSize <= 1) {
     solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, count ? first : nullptr, count, *info, drawer,

@@ -1,8 +1,9 @@
 #pragma once
 // Hands a step's islands to the constraint solver in batches, as Bullet's own world does, but
-// finds each island's joints by a binary search of the joints sorted by island, where Bullet's
-// world walks every joint of the world for every island: islands times joints a step, which with
-// a few thousand fighters and a few hundred rag-dolls down takes a large share of the frame.
+// finds each island's joints where the last island's ended in the joints sorted by island, where
+// Bullet's world walks every joint of the world for every island: islands times joints a step,
+// which with a few thousand fighters and a few hundred rag-dolls down takes a large share of the
+// frame.
 // Islands, batches, and the order of bodies, contacts and joints in each batch are Bullet's, so
 // the solver's results are the same to the bit.
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -35,6 +36,8 @@ class IslandSolver : public btSimulationIslandManager::IslandCallback {
   btContactSolverInfo* info = nullptr;
   btTypedConstraint** sortedJoints = nullptr;
   int jointCount = 0;
+  /// The joint after the last island's.
+  btTypedConstraint** nextJoint = nullptr;
   std::vector<btCollisionObject*> bodies;
   std::vector<btPersistentManifold*> manifolds;
   std::vector<btTypedConstraint*> batchJoints;

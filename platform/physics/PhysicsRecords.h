@@ -127,11 +127,12 @@ struct ColliderRecord {
   bool belowKept = false;
 };
 
-struct BodyRecord {
+struct alignas(64) BodyRecord {
   /// Room for a character's colliders from the start, so that a record that held a limb takes a
   /// character's body without growing its lists.
   BodyRecord();
-  // What the step reads of every body comes first, in as few cache lines as hold it.
+  // What the step reads of every body comes first, in as few cache lines as hold it (up to
+  // build); a record starts a cache line.
   /// The Bullet body's frame in the object's unscaled frame (the single shape's centre).
   btTransform offset = btTransform::getIdentity();
   /// The component's object.
@@ -143,6 +144,21 @@ struct BodyRecord {
   std::vector<ColliderRecord*> shapes;
   /// Triggers carried along (placed with the body before each step).
   std::vector<ColliderRecord*> followers;
+  /// Some of its colliders are on objects below its own; the step checks whether they moved.
+  bool carriesChildren = false;
+  /// In Bullet's world. A kinematic body without colliders touches nothing and nothing moves it:
+  /// it stays out (a rag-doll's limbs while their character lives), unless a joint ties it to a
+  /// dynamic body.
+  bool inWorld = false;
+  /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
+  /// component).
+  bool wasDynamic = false, frozen = false;
+  /// The Bullet damping is to be computed again from the component's drags (it was rebuilt, or a
+  /// drag was set), and the step length it was last computed for.
+  bool dampingStale = true;
+  float dampingStep = 0;
+  /// Bumped at every rebuild, so that joints know to rebuild too.
+  std::uint32_t build = 0;
   /// Joints whose Bullet constraint holds this body.
   std::vector<JointRecord*> constraints;
   /// Joints that found this body as one of their two when last looked at (see JointRecord).
@@ -154,23 +170,10 @@ struct BodyRecord {
   std::uint32_t layers = 0;
   /// Its solid colliders sit on more than one layer (see MixedBit).
   bool mixed = false;
-  /// Some of its colliders are on objects below its own; the step checks whether they moved.
-  bool carriesChildren = false;
-  /// The drag and step length the Bullet damping was computed for.
-  float dampingFor = -1, angularDampingFor = -1, dampingStep = 0;
-  /// In Bullet's world. A kinematic body without colliders touches nothing and nothing moves it:
-  /// it stays out (a rag-doll's limbs while their character lives), unless a joint ties it to a
-  /// dynamic body.
-  bool inWorld = false;
-  /// Dynamic and frozen in rotation at the last rebuild (the step reads these without the
-  /// component).
-  bool wasDynamic = false, frozen = false;
   bool queued = false;
   bool dirty = false;
   /// Parents above the body's object; bodies are written back parents first.
   int depth = 0;
-  /// Bumped at every rebuild, so that joints know to rebuild too.
-  std::uint32_t build = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;
   int listIndex = -1;

@@ -18,6 +18,28 @@ PhysicsWorld* current = nullptr;
 
 bool OnLayers(int layer, std::uint32_t layers) { return layers & (1u << (layer & LayerBits)); }
 
+/// Fetches the lines of a body's colliders' records that ReadPoses reads.
+void FetchColliders(const BodyRecord& r) {
+  for (const std::vector<ColliderRecord*>* list : {&r.shapes, &r.followers})
+    for (const ColliderRecord* c : *list) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(&c->holder);
+      __builtin_prefetch(&c->object);
+      __builtin_prefetch(&c->belowFrom);
+    }
+}
+
+/// Fetches what ReadPoses reads of the objects of a body's colliders: their layers and transforms,
+/// and the frames of the triggers' Bullet objects.
+void FetchHolders(const BodyRecord& r) {
+  for (const std::vector<ColliderRecord*>* list : {&r.shapes, &r.followers})
+    for (const ColliderRecord* c : *list) {
+      __builtin_prefetch(&c->holder->layer);
+      __builtin_prefetch(&c->holder->transform.localScale);
+      if (c->object) FetchPlaced(*c->object);
+    }
+}
+
 /// The Bullet damping that divides the velocity by (1 + drag × step) each step.
 float Damping(float drag, float step) {
   if (drag <= 0 || step <= 0) return 0;
@@ -107,6 +129,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   impl->RemoveFromWorld(*r);
   impl->List(*r, false);
   impl->FreeBody(*r);
+  body.simulated = false;
   body.record = nullptr;
   body.world = nullptr;
 }
@@ -265,11 +288,24 @@ void PhysicsWorld::Impl::RefreshLayers() {
 }
 
 void PhysicsWorld::Impl::ReadPoses(float step) {
-  // Nothing here moves a transform.
+  // Nothing here moves a transform. Each body's data is fetched in stages, each stage what the
+  // last one fetched points at: the record, then its transform and lists of colliders, then the
+  // colliders' records, then their objects. The component is read only when a drag was set.
+  constexpr size_t RecordsAhead = 12, TargetsAhead = 8, CollidersAhead = 4, HoldersAhead = 2;
   ParentPoses poses;
-  for (BodyRecord* r : bodies) {
+  const size_t count = bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + RecordsAhead < count) Fetch(*bodies[i + RecordsAhead]);
+    if (i + TargetsAhead < count) {
+      const BodyRecord& ahead = *bodies[i + TargetsAhead];
+      __builtin_prefetch(&ahead.holder->transform);
+      __builtin_prefetch(ahead.shapes.data());
+      __builtin_prefetch(ahead.followers.data());
+    }
+    if (i + CollidersAhead < count) FetchColliders(*bodies[i + CollidersAhead]);
+    if (i + HoldersAhead < count) FetchHolders(*bodies[i + HoldersAhead]);
+    BodyRecord* r = bodies[i];
     if (!r->inWorld) continue;
-    Rigidbody& rb = *r->component;
     btRigidBody& body = *r->body;
     if (r->carriesChildren) FollowChildren(*r);
     Pose pose = poses.Of(r->holder->transform);
@@ -284,10 +320,10 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
       }
       r->synced = pose;
     }
-    if (r->wasDynamic && (r->dampingFor != rb.drag() || r->angularDampingFor != rb.angularDrag() || r->dampingStep != step)) {
+    if (r->wasDynamic && (r->dampingStale || r->dampingStep != step)) {
+      const Rigidbody& rb = *r->component;
       body.setDamping(Damping(rb.drag(), step), Damping(rb.angularDrag(), step));
-      r->dampingFor = rb.drag();
-      r->angularDampingFor = rb.angularDrag();
+      r->dampingStale = false;
       r->dampingStep = step;
     }
     // Each collider touches on its own object's layer; a solid one's change re-adds the body, a
@@ -322,13 +358,31 @@ void PhysicsWorld::Impl::ReadPoses(float step) {
   }
 }
 
+void PhysicsWorld::Impl::Mirror(BodyRecord& r) {
+  Rigidbody& rb = *r.component;
+  rb.simulatedVelocity = ToGlm(r.body->getLinearVelocity());
+  rb.simulatedAngularVelocity = ToGlm(r.body->getAngularVelocity());
+  rb.simulated = true;
+}
+
 void PhysicsWorld::Impl::WriteBack() {
   // Parents first, so that a child's world pose is set against its parent's new one. Each body
   // moved is looked up right after, which keeps its own parent unless it is the one kept: so the
   // parent kept has seen only its own children move since it was looked at.
+  // The records, their Bullet bodies and their components lie apart: the pass fetches a record's
+  // lines some bodies ahead, and its component, which only the record points at, nearer.
+  constexpr size_t RecordsAhead = 8, ComponentsAhead = 4;
   ParentPoses poses;
-  for (BodyRecord* r : bodies) {
-    if (!r->inWorld || !r->wasDynamic || !r->body->isActive()) continue;
+  const size_t count = bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + RecordsAhead < count) Fetch(*bodies[i + RecordsAhead]);
+    if (i + ComponentsAhead < count) __builtin_prefetch(bodies[i + ComponentsAhead]->component);
+    BodyRecord* r = bodies[i];
+    if (!r->inWorld) continue;
+    // Bullet's step changes the velocities of the bodies it moves, of the kinematic ones (from
+    // their motion) and of those it puts to sleep.
+    Mirror(*r);
+    if (!r->wasDynamic || !r->body->isActive()) continue;
     btTransform frame = r->body->getWorldTransform() * r->offset.inverse();
     Transform& t = r->holder->transform;
     if (r->frozen)

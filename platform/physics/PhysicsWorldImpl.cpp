@@ -149,18 +149,49 @@ void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
 }  // namespace
 
 namespace {
-/// Where a collision object keeps its user pointer, from its start.
+/// Where a collision object keeps what the step's passes read of it, from its start.
 struct ObjectLayout : btCollisionObject {
-  static std::ptrdiff_t UserPointer() {
-    static const std::ptrdiff_t offset = [] {
+  struct Offsets {
+    std::ptrdiff_t userPointer, frame, proxy, state, type, revision;
+  };
+  static const Offsets& Of() {
+    static const Offsets offsets = [] {
       ObjectLayout probe;
-      return reinterpret_cast<const char*>(&probe.m_userObjectPointer) -
-             reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
+      const char* start = reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&probe));
+      auto at = [&](const void* field) { return static_cast<const char*>(field) - start; };
+      return Offsets{at(&probe.m_userObjectPointer), at(&probe.m_worldTransform), at(&probe.m_broadphaseHandle),
+                     at(&probe.m_activationState1),  at(&probe.m_internalType),   at(&probe.m_updateRevision)};
     }();
-    return offset;
+    return offsets;
   }
+  static std::ptrdiff_t UserPointer() { return Of().userPointer; }
 };
+
+/// Fetches the lines of an object that the pass over the boxes reads: its frame, its proxy
+/// and shape (beside its flags), its state and its type.
+void FetchObject(const btCollisionObject* object, const ObjectLayout::Offsets& at) {
+  const char* start = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(start + at.frame);
+  __builtin_prefetch(start + at.frame + sizeof(btTransform) - 1);
+  __builtin_prefetch(start + at.proxy);
+  __builtin_prefetch(start + at.state);
+  __builtin_prefetch(start + at.type);
+}
 }  // namespace
+
+void Fetch(const BodyRecord& r) {
+  const char* start = reinterpret_cast<const char*>(&r);
+  for (const char* line = start; line <= reinterpret_cast<const char*>(&r.build); line += 64) __builtin_prefetch(line);
+  FetchPlaced(*r.body);
+  __builtin_prefetch(&r.body->getLinearVelocity());
+  __builtin_prefetch(reinterpret_cast<const char*>(&r.body->getAngularVelocity()) + sizeof(btVector3) - 1);
+}
+
+void FetchPlaced(const btCollisionObject& object) {
+  const ObjectLayout::Offsets& at = ObjectLayout::Of();
+  FetchObject(&object, at);
+  __builtin_prefetch(reinterpret_cast<const char*>(&object) + at.revision);
+}
 
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher*) {
   // Each stage fetches what the next one dereferences: the proxies, then their objects.
@@ -289,7 +320,12 @@ LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver,
 }
 
 void LayeredWorld::updateAabbs() {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+  // The objects lie scattered in memory: each is fetched a few objects ahead.
+  constexpr int ObjectsAhead = 8;
+  const ObjectLayout::Offsets& layout = ObjectLayout::Of();
+  const int count = m_collisionObjects.size();
+  for (int i = 0; i < count; ++i) {
+    if (i + ObjectsAhead < count) FetchObject(m_collisionObjects[i + ObjectsAhead], layout);
     btCollisionObject& object = *m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !object.isActive()) continue;
     // A body Bullet moves is boxed at its start and its predicted end, which differ while it moves.
@@ -297,14 +333,14 @@ void LayeredWorld::updateAabbs() {
       updateSingleAabb(&object);
       continue;
     }
-    Boxed& seen = boxed[static_cast<size_t>(object.getBroadphaseHandle()->m_uniqueId)];
+    Boxed& seen = boxed[static_cast<size_t>(i)];
     const btTransform& at = object.getWorldTransform();
     // Bit for bit: the same frame gives the same box, whatever it holds.
-    if (seen.valid && seen.shape == object.getCollisionShape() && seen.flags == object.getCollisionFlags() &&
+    if (seen.object == &object && seen.shape == object.getCollisionShape() && seen.flags == object.getCollisionFlags() &&
         std::memcmp(&seen.at, &at, sizeof at) == 0)
       continue;
     updateSingleAabb(&object);
-    seen.valid = true;
+    seen.object = &object;
     seen.at = at;
     seen.shape = object.getCollisionShape();
     seen.flags = object.getCollisionFlags();
@@ -323,13 +359,13 @@ void LayeredWorld::createPredictiveContacts(btScalar timeStep) {
 
 void LayeredWorld::Rebox(btCollisionObject& object) {
   updateSingleAabb(&object);
-  boxed[static_cast<size_t>(object.getBroadphaseHandle()->m_uniqueId)].valid = false;
+  boxed[static_cast<size_t>(object.getWorldArrayIndex())].object = nullptr;
 }
 
 void LayeredWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   if (getNumCollisionObjects() >= capacity) Regrow(2 * capacity);
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-  boxed[static_cast<size_t>(object->getBroadphaseHandle()->m_uniqueId)].valid = false;
+  boxed[static_cast<size_t>(object->getWorldArrayIndex())].object = nullptr;
 }
 
 void LayeredWorld::Regrow(int room) {
@@ -351,7 +387,7 @@ void LayeredWorld::Regrow(int room) {
   sweep = std::move(bigger);
   capacity = room;
   islands.MakeRoom(static_cast<size_t>(room));
-  boxed.assign(static_cast<size_t>(room) + 1, Boxed{});
+  boxed.assign(static_cast<size_t>(room), Boxed{});
 }
 
 void LayeredWorld::solveConstraints(btContactSolverInfo& info) { islands.Solve(*this, m_constraints, m_sortedConstraints, info); }
@@ -744,7 +780,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   body.updateInertiaTensor();
   body.setFriction(r.shapes.empty() ? 0 : r.shapes.front()->component->friction());
   body.setRestitution(0);
-  r.dampingFor = r.angularDampingFor = -1;
+  r.dampingStale = true;
 
   SceneObject& object = rb.sceneObject();
   r.holder = &object;
@@ -766,6 +802,7 @@ void PhysicsWorld::Impl::Rebuild(BodyRecord& r) {
   }
   body.setInterpolationLinearVelocity(body.getLinearVelocity());
   body.setDeactivationTime(0);
+  Mirror(r);
   r.wasDynamic = dynamic;
   r.frozen = rb.freezeRotation();
   r.dirty = false;
@@ -915,6 +952,7 @@ void PhysicsWorld::Impl::Clear() {
     BodyRecord& r = bodyPool[i];
     if (!r.component) continue;
     RemoveFromWorld(r);
+    r.component->simulated = false;
     r.component->record = nullptr;
     r.component->world = nullptr;
     r.component = nullptr;

@@ -109,14 +109,16 @@ struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
   void Regrow(int capacity);
   /// Mixed bodies in the world; none, and the contacts are not looked at.
   int mixedBodies = 0;
-  /// What the pass over the boxes last boxed an object Bullet does not move from, by proxy handle
-  /// (about 80 bytes for each object the sweep has room for). Adding the object or boxing it
-  /// elsewhere (Rebox) forgets it.
+  /// What the pass over the boxes last boxed an object Bullet does not move from, by the object's
+  /// place in the world's list (about 90 bytes for each object the sweep has room for), so that
+  /// the pass reads them in order. An entry holds the object it was made for: an object that takes
+  /// over another's place (Bullet fills a removed object's place with the last one) finds none.
+  /// Adding the object or boxing it elsewhere (Rebox) forgets it.
   struct Boxed {
     btTransform at = btTransform::getIdentity();
+    const btCollisionObject* object = nullptr;
     const btCollisionShape* shape = nullptr;
     int flags = 0;
-    bool valid = false;
   };
   std::vector<Boxed> boxed;
   TriggerPairs* triggers = nullptr;
@@ -126,6 +128,13 @@ struct LayeredWorld : SweptBroadphase, btDiscreteDynamicsWorld {
 /// A body's collider's volume frame in the body object's unscaled frame, from the world poses of
 /// the collider's object and the body's.
 btTransform FrameOnBody(const Collider& collider, const Pose& self, const Pose& owner);
+
+/// Fetches the lines of a listed body's record and of its Bullet body that the step's passes read,
+/// for a pass over many bodies to ask for ahead of reaching them.
+void Fetch(const BodyRecord& record);
+/// Fetches the lines of a Bullet object that placing it (setWorldTransform) and boxing it read and
+/// write.
+void FetchPlaced(const btCollisionObject& object);
 
 /// Makes the collider's below (its body's object is top), and notes what it was made from.
 void KeepBelow(ColliderRecord& collider, const Transform& top);
@@ -264,7 +273,10 @@ struct PhysicsWorld::Impl {
   void RefreshLayers();
   /// Also places the triggers carried by bodies where the simulation starts from.
   void ReadPoses(float fixedDeltaTime);
+  /// Also copies every body's velocities in Bullet's world to its component (see Mirror).
   void WriteBack();
+  /// Copies the Bullet body's velocities to the component, which answers for them from there.
+  static void Mirror(BodyRecord& record);
   /// Everything out of Bullet and every record freed, without calls.
   void Clear();
 };

@@ -14,16 +14,14 @@ Rigidbody::~Rigidbody() {
   if (world) world->RemoveBody(*this);
 }
 
-glm::vec3 Rigidbody::velocity() const {
-  const btRigidBody* body = BulletBody(record);
-  return body && !kinematic ? ToGlm(body->getLinearVelocity()) : storedVelocity;
-}
+glm::vec3 Rigidbody::velocity() const { return simulated && !kinematic ? simulatedVelocity : storedVelocity; }
 
 void Rigidbody::SetVelocity(glm::vec3 velocity) {
   storedVelocity = velocity;
   btRigidBody* body = BulletBody(record);
   if (!body || kinematic) return;
   body->setLinearVelocity(ToBullet(velocity));
+  simulatedVelocity = velocity;
   // A body driven by velocity stays awake while it is told to move; once told to stop it may
   // fall asleep again when it rests.
   if (velocity != glm::vec3(0)) {
@@ -35,8 +33,7 @@ void Rigidbody::SetVelocity(glm::vec3 velocity) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  const btRigidBody* body = BulletBody(record);
-  return body && !kinematic ? ToGlm(body->getAngularVelocity()) : storedAngularVelocity;
+  return simulated && !kinematic ? simulatedAngularVelocity : storedAngularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(glm::vec3 velocity) {
@@ -44,6 +41,7 @@ void Rigidbody::SetAngularVelocity(glm::vec3 velocity) {
   btRigidBody* body = BulletBody(record);
   if (!body || kinematic) return;
   body->setAngularVelocity(ToBullet(velocity));
+  simulatedAngularVelocity = velocity;
   if (velocity != glm::vec3(0)) body->activate(true);
 }
 
@@ -57,8 +55,19 @@ void Rigidbody::SetKinematic(bool isKinematic) {
   Changed();
 }
 
-void Rigidbody::SetDrag(float drag) { linearDrag = drag < 0 ? 0 : drag; }
-void Rigidbody::SetAngularDrag(float drag) { rotationDrag = drag < 0 ? 0 : drag; }
+void Rigidbody::SetDrag(float drag) {
+  linearDrag = drag < 0 ? 0 : drag;
+  DragChanged();
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+  rotationDrag = drag < 0 ? 0 : drag;
+  DragChanged();
+}
+
+void Rigidbody::DragChanged() {
+  if (record) record->dampingStale = true;
+}
 
 void Rigidbody::SetMass(float mass) {
   if (bodyMass == mass) return;
@@ -84,6 +93,7 @@ void Rigidbody::Sleep() {
   if (!body || kinematic) return;
   body->setLinearVelocity(btVector3(0, 0, 0));
   body->setAngularVelocity(btVector3(0, 0, 0));
+  simulatedVelocity = simulatedAngularVelocity = glm::vec3(0);
   body->forceActivationState(ISLAND_SLEEPING);
 }
 
@@ -113,6 +123,7 @@ void Rigidbody::Describe(Fields& f) {
       "freezeRotation", frozenRotation);
   if (f.reading() && bodyMass <= 0) f.Error("expected a mass above 0");
   if (f.reading() && (linearDrag < 0 || rotationDrag < 0)) f.Error("expected a drag of 0 or more");
+  if (f.reading()) DragChanged();
 }
 
 }  // namespace engine

@@ -53,9 +53,17 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   void Changed();
+  /// Tells the physics world to take the drags again at the next step.
+  void DragChanged();
 
   glm::vec3 storedVelocity{0};
   glm::vec3 storedAngularVelocity{0};
+  /// The Bullet body's velocities, copied here by the physics world whenever they may change (the
+  /// body made, a step, a velocity set), so that reading them needs nothing but the component;
+  /// held while the body has its Bullet body (simulated).
+  glm::vec3 simulatedVelocity{0};
+  glm::vec3 simulatedAngularVelocity{0};
+  bool simulated = false;
   bool kinematic = false;
   float linearDrag = 0;
   float rotationDrag = 0.05f;

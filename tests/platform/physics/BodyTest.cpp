@@ -117,6 +117,26 @@ TEST_F(BodyTest, DragSlowsByTheSameFactorEveryStep) {
   EXPECT_NEAR(body.velocity().x, 10 / std::pow(1.02f, 50.0f), 0.01f);
 }
 
+TEST_F(BodyTest, DragsSetOnAMovingBodyTakeEffectAtTheNextStep) {
+  auto& ball = Place(game.scene(), "ball", {0, 0, 0});
+  auto& body = Body(ball, false, false);
+  Sphere(ball, 0.5f, false);
+  body.SetAngularDrag(0);
+  body.SetVelocity({10, 0, 0});
+  body.SetAngularVelocity({0, 4, 0});
+  game.Step(5);
+  EXPECT_EQ(body.velocity(), glm::vec3(10, 0, 0)) << "no drag, no slowing";
+  body.SetDrag(1);
+  body.SetAngularDrag(3);
+  game.Step(10);
+  EXPECT_NEAR(body.velocity().x, 10 / std::pow(1.02f, 10.0f), 1e-3f);
+  EXPECT_NEAR(body.angularVelocity().y, 4 / std::pow(1.06f, 10.0f), 1e-3f);
+  body.SetDrag(0);
+  const glm::vec3 slowed = body.velocity();
+  game.Step(5);
+  EXPECT_EQ(body.velocity(), slowed) << "drag taken off again";
+}
+
 TEST_F(BodyTest, SleepStopsTheBodyUntilSomethingWakesIt) {
   auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
   Box(ground, {20, 1, 20}, false);
@@ -135,6 +155,39 @@ TEST_F(BodyTest, SleepStopsTheBodyUntilSomethingWakesIt) {
   EXPECT_FALSE(body.IsSleeping());
   game.Step(10);
   EXPECT_GT(ball.transform.position().z, at.z + 0.4f);
+}
+
+TEST_F(BodyTest, VelocitiesReadWhatTheLastStepLeft) {
+  // A ball the simulation puts to sleep on the ground, resting: the step that does so stops it.
+  auto& ground = Place(game.scene(), "ground", {0, -0.5f, 0});
+  Box(ground, {20, 1, 20}, false);
+  auto& resting = Place(game.scene(), "resting", {-5, 1, 0});
+  auto& restingBody = Body(resting, false);
+  Sphere(resting, 0.5f, false);
+  // A ball struck by another, without gravity above the ground: after the hit it moves at what it
+  // reads.
+  auto& struck = Place(game.scene(), "struck", {2, 3, 0});
+  auto& struckBody = Body(struck, false, false);
+  Sphere(struck, 0.5f, false);
+  auto& striker = Place(game.scene(), "striker", {0, 3, 0});
+  auto& strikerBody = Body(striker, false, false);
+  Sphere(striker, 0.5f, false);
+  strikerBody.SetVelocity({4, 0, 0});
+  int steps = 0;
+  while (!restingBody.IsSleeping() && steps < 1000) {
+    game.Step();
+    ++steps;
+    if (!restingBody.IsSleeping()) continue;
+    EXPECT_EQ(restingBody.velocity(), glm::vec3(0)) << "after step " << steps;
+    EXPECT_EQ(restingBody.angularVelocity(), glm::vec3(0));
+  }
+  ASSERT_TRUE(restingBody.IsSleeping()) << "the resting ball never fell asleep";
+  EXPECT_GT(struckBody.velocity().x, 0.5f) << "struck and moving";
+  // A step moves a body by the velocity it ends with.
+  const glm::vec3 at = struck.transform.position();
+  game.Step();
+  EXPECT_NEAR(struck.transform.position().x, at.x + struckBody.velocity().x * 0.02f, 1e-5f);
+  EXPECT_NEAR(struck.transform.position().y, at.y, 1e-6f);
 }
 
 TEST_F(BodyTest, FrozenRotationKeepsTheTransformRotationWhileHitOffCentre) {
