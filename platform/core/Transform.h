@@ -10,7 +10,10 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+// A transform starts a cache line: the local values, the parent and the pass number, which a walk
+// up the tree or over the drawn leaves reads, fill the first one; the pass's world matrix the
+// next.
+class alignas(64) Transform {
  public:
   explicit Transform(SceneObject& owner) : owner(&owner) {}
   Transform(const Transform&) = delete;
@@ -84,7 +87,7 @@ class Transform {
   /// Sets the local values so that the world matrix is world again under the current parent.
   void KeepWorld(const glm::mat4& world, glm::quat worldRot, glm::vec3 worldScale);
 
-  // What a pass reads comes first, right after the local values: two or three cache lines.
+  // What a pass reads comes first, right after the local values.
   Transform* parentTR = nullptr;
   /// The world matrix as of the pass numbered worldPass (0: none yet).
   mutable std::uint64_t worldPass = 0;
