@@ -258,6 +258,7 @@ void Scene::FlushDestroyed() {
   for (SceneObject* root : doomed) {
     auto& siblings = root->transform.Siblings();
     std::erase(siblings, &root->transform);
+    if (Transform* parent = root->transform.parentTR) --parent->childTotal;
     root->transform.parentTR = nullptr;
   }
   std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued; });

@@ -45,7 +45,11 @@ const glm::mat4& Transform::WorldMatrixIn(std::uint64_t pass) const {
 
 glm::mat4 Transform::WorldMatrixOnceIn(std::uint64_t pass) const {
   if (worldPass == pass) return passWorld;
-  return parentTR ? AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix()) : localMatrix();
+  if (!parentTR) return localMatrix();
+  // An only child's parent is asked again in the pass only when it is drawn itself, which works
+  // the same product out once more: not keeping it spares writing its matrix for every limb.
+  if (parentTR->childTotal == 1) return AffineProduct(parentTR->WorldMatrixOnceIn(pass), localMatrix());
+  return AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix());
 }
 
 std::uint64_t Transform::NewPass() {
@@ -107,7 +111,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   bool wasActive = owner->activeInHierarchy();
   auto& from = Siblings();
   from.erase(std::find(from.begin(), from.end(), this));
+  if (parentTR) --parentTR->childTotal;
   parentTR = parent;
+  if (parentTR) ++parentTR->childTotal;
   Siblings().push_back(this);
   if (keepWorld) KeepWorld(world, worldRot, worldScale);
   owner->scene().HierarchyActivityChanged(*owner, wasActive);

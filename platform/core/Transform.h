@@ -10,7 +10,10 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+// A transform starts a cache line: the local values, the parent, the pass number and the count of
+// children, which a walk up the tree or over the drawn leaves reads, fill the first one; the
+// pass's world matrix the next.
+class alignas(64) Transform {
  public:
   explicit Transform(SceneObject& owner) : owner(&owner) {}
   Transform(const Transform&) = delete;
@@ -42,23 +45,20 @@ class Transform {
   /// every new pass (NewPass) sees the values as they are then.
   const glm::mat4& WorldMatrixIn(std::uint64_t pass) const;
   /// The matrix WorldMatrixIn gives, for a transform asked once in the pass (as a drawn leaf of
-  /// the tree is): the ancestors' matrices are kept for the pass as there, its own is not, so a
-  /// walk over many such transforms only reads them.
+  /// the tree is): its own matrix is not kept, nor that of an ancestor whose only child leads
+  /// here (nobody else in the tree asks for it), and the other ancestors' are kept for the pass
+  /// as there, so a walk over many such transforms mostly only reads them.
   glm::mat4 WorldMatrixOnceIn(std::uint64_t pass) const;
   /// A pass number no pass has had before.
   static std::uint64_t NewPass();
   /// Starts fetching what WorldMatrixIn reads of this transform into the cache, for a walk over
   /// many transforms to ask for one a few steps before it gets there.
   void Prefetch() const {
-    __builtin_prefetch(&localPosition);
+    __builtin_prefetch(this);
     __builtin_prefetch(&passWorld);
-    __builtin_prefetch(&passWorld[3]);
   }
-  /// Starts fetching what WorldMatrixOnceIn reads of this transform itself.
-  void PrefetchLocal() const {
-    __builtin_prefetch(&localPosition);
-    __builtin_prefetch(&worldPass);
-  }
+  /// Starts fetching what WorldMatrixOnceIn reads of this transform itself: its first cache line.
+  void PrefetchLocal() const { __builtin_prefetch(this); }
   glm::vec3 TransformPoint(glm::vec3 local) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -84,11 +84,14 @@ class Transform {
   /// Sets the local values so that the world matrix is world again under the current parent.
   void KeepWorld(const glm::mat4& world, glm::quat worldRot, glm::vec3 worldScale);
 
-  // What a pass reads comes first, right after the local values: two or three cache lines.
+  // What a pass reads comes first, right after the local values.
   Transform* parentTR = nullptr;
   /// The world matrix as of the pass numbered worldPass (0: none yet).
   mutable std::uint64_t worldPass = 0;
-  mutable glm::mat4 passWorld{1};
+  /// How many children this transform has, beside the pass number: a walk over the drawn leaves
+  /// reads it of each parent, where the children themselves lie two cache lines further on.
+  std::uint32_t childTotal = 0;
+  alignas(64) mutable glm::mat4 passWorld{1};
   SceneObject* owner;
   std::vector<Transform*> children;
 };

@@ -94,14 +94,16 @@ void DrawList::BuildMeshes(bool withGeometry) {
   shadowList.clear();
   const DetailView view = withGeometry ? DetailView::Of(Camera::main()) : DetailView{};
   // One pass reads the dense live entries and each renderer's transform, which lie scattered over
-  // the heap: the transforms a few entries ahead are fetched while this one is worked out. A
-  // renderer's own transform is only read (most are leaves, asked once), its ancestors' matrices
-  // are kept for the pass. The placing pass below reads only the dense lists this one fills.
+  // the heap: the transforms a few entries ahead, and their parents, are fetched while this one is
+  // worked out. A renderer's own transform is only read (most are leaves, asked once), and so is
+  // a parent it is the only child of (a limb under its mesh); the other ancestors' matrices are
+  // kept for the pass, mostly made by an earlier sibling already. The placing pass below reads
+  // only the dense lists this one fills.
   constexpr size_t FetchAhead = 8;
   for (size_t i = 0; i < live.size(); ++i) {
     if (withGeometry && i + 2 * FetchAhead < live.size()) live[i + 2 * FetchAhead].transform->PrefetchLocal();
     if (withGeometry && i + FetchAhead < live.size())
-      if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->Prefetch();
+      if (const Transform* parent = live[i + FetchAhead].transform->parent()) parent->PrefetchLocal();
     const LiveRenderer& r = live[i];
     if (!r.mesh) {
       pairOfRenderer[i] = UINT32_MAX;

@@ -35,18 +35,20 @@ class RoutineScheduler {
   friend struct Routine::promise_type;
   friend struct Routine::ChildAwaiter;
 
-  struct Slot {
-    Routine::Handle root;
-    Routine::Handle leaf;  // the innermost routine, which is resumed
-    RoutineOwner* owner = nullptr;
-    std::uint32_t prevOwned = 0, nextOwned = 0;
-    std::uint32_t generation = 1;
+  // A slot starts a cache line, and what a pass over the running routines reads to find the due
+  // ones (the flags and the wait) fills the first one.
+  struct alignas(64) Slot {
+    bool inUse = false, running = false, finished = false, stopRequested = false;
     WaitAwaiter::Kind wait = WaitAwaiter::Kind::NextFrame;
     double until = 0;
     long long frame = 0, tick = 0;
     bool (*predicate)(void*) = nullptr;
     void* context = nullptr;
-    bool inUse = false, running = false, finished = false, stopRequested = false;
+    Routine::Handle root;
+    Routine::Handle leaf;  // the innermost routine, which is resumed
+    RoutineOwner* owner = nullptr;
+    std::uint32_t prevOwned = 0, nextOwned = 0;
+    std::uint32_t generation = 1;
   };
 
   void Resume(std::uint32_t slot);

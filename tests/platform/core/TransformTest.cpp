@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_access.hpp>
 #include <string>
 #include <vector>
@@ -152,6 +153,73 @@ TEST(TransformTest, WorldPosesAgreeWithTheProductOfTheLocalMatrices) {
       root.transform.localPosition += glm::vec3(4, -1, 2);
       root.transform.localRotation = engine::EulerDegrees({5, -35, 0}) * root.transform.localRotation;
       middle.transform.localScale *= glm::vec3(1.5f, 1, 0.5f);
+    }
+  }
+}
+
+// A drawn leaf's matrix (WorldMatrixOnceIn) is the one WorldMatrixIn gives, bit for bit, whether
+// its ancestors are only children (not kept for the pass) or share their parent (kept): along a
+// chain of only children, under a parent drawn itself, as a parent gains a second child and loses
+// it again, and once a leaf's only child is destroyed. Each pass must see the poses as they are.
+TEST(TransformTest, DrawnLeavesGetTheMatrixOfTheirPassUnderOnlyChildrenAndShared) {
+  test::TestGame game;
+  engine::Scene& scene = game.scene();
+  engine::SceneObject& root = scene.CreateObject("root");
+  engine::SceneObject& limb = scene.CreateObject("limb", &root.transform);
+  engine::SceneObject& mesh = scene.CreateObject("mesh", &limb.transform);
+  engine::SceneObject& eye = scene.CreateObject("eye", &mesh.transform);
+  engine::SceneObject& arm = scene.CreateObject("arm", &root.transform);
+  engine::SceneObject& hand = scene.CreateObject("hand", &arm.transform);
+  engine::SceneObject& sleeve = scene.CreateObject("sleeve", &arm.transform);
+  Apply(root.transform, {{1, 0, -2}, {0, 90, 0}, {2, 1, 0.5f}});
+  Apply(limb.transform, {{0, 1.5f, 0}, {30, 0, 45}, {0.5f, 3, 1}});
+  Apply(mesh.transform, {{0.2f, -1, 0.4f}, {-15, 60, 5}, {1, 1, -2}});
+  Apply(eye.transform, {{0.1f, 0.1f, 0.3f}, {0, 0, 0}, {0.2f, 0.2f, 0.2f}});
+  Apply(arm.transform, {{-0.4f, 1.2f, 0}, {0, 0, -70}, {1, 1, 1}});
+  Apply(hand.transform, {{0, -0.8f, 0}, {10, 0, 0}, {0.9f, 0.9f, 0.9f}});
+  Apply(sleeve.transform, {{0, -0.3f, 0}, {0, 20, 0}, {1.1f, 1, 1.1f}});
+  auto product = [](const engine::Transform& t) {
+    glm::mat4 m = t.localMatrix();
+    for (const engine::Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    return m;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"as built", [] {}},
+      {"after the only child's parent moved",
+       [&] {
+         limb.transform.localPosition += glm::vec3(0.5f, -2, 1);
+         limb.transform.localRotation = engine::EulerDegrees({0, 25, 0}) * limb.transform.localRotation;
+       }},
+      {"with a second child under the limb", [&] { sleeve.transform.SetParent(&limb.transform, false); }},
+      {"with the limb's second child gone back and the limb scaled",
+       [&] {
+         sleeve.transform.SetParent(&arm.transform, false);
+         limb.transform.localScale *= glm::vec3(1, 0.5f, 2);
+       }},
+      {"with the mesh's only child destroyed",
+       [&] {
+         scene.Destroy(eye);
+         scene.FlushDestroyed();
+         limb.transform.localPosition.x -= 3;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    std::vector<const engine::Transform*> drawn = {&mesh.transform, &hand.transform, &sleeve.transform, &limb.transform};
+    if (mesh.transform.childCount() > 0) drawn.insert(drawn.begin() + 1, mesh.transform.GetChild(0));
+    std::vector<glm::mat4> once;
+    const std::uint64_t pass = engine::Transform::NewPass();
+    for (const engine::Transform* t : drawn) once.push_back(t->WorldMatrixOnceIn(pass));
+    const std::uint64_t kept = engine::Transform::NewPass();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(drawn[i]->sceneObject().name);
+      EXPECT_EQ(std::memcmp(&once[i], &drawn[i]->WorldMatrixIn(kept), sizeof(glm::mat4)), 0);
+      ExpectSameMatrix(once[i], product(*drawn[i]));
     }
   }
 }
