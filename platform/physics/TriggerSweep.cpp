@@ -192,6 +192,7 @@ void TriggerSweep::Settle() {
     held[id].waitingAs = 0;
   }
   created.clear();
+  creations = 0;
 }
 
 void TriggerSweep::Settle(int axis, std::vector<Waiting>& sorted) {

@@ -87,7 +87,8 @@ class TriggerSweep : public btBroadphaseInterface {
     unsigned low[3], high[3];
   };
   /// What the sweep holds for a handle: its ends, whether they are in the lists, and while they
-  /// wait, how many proxies had been created when it was (0 when not waiting).
+  /// wait, how many proxies had been created since the lists were settled when it was (0 when
+  /// not waiting).
   struct Held : Ends {
     unsigned waitingAs = 0;
     bool laid = false;
@@ -128,7 +129,7 @@ class TriggerSweep : public btBroadphaseInterface {
   /// Lays the waiting ends into the lists and takes the marked ones out, one pass over each axis.
   void Settle();
   /// Lays the waiting ends of one axis, sorted, into its list, from the first place that changes.
-  void Settle(int axis, std::vector<Waiting>& waiting);
+  void Settle(int axis, std::vector<Waiting>& sorted);
 
   /// Called through Bullet's interface, so that only Bullet's own build of the sweep runs.
   std::unique_ptr<btBroadphaseInterface> inner;
@@ -138,7 +139,7 @@ class TriggerSweep : public btBroadphaseInterface {
   std::vector<Held> held;
   std::vector<Span> spans;
   /// Handles created since the lists were last settled, in the order they were created, and how
-  /// many have been created.
+  /// many have been created since then.
   std::vector<unsigned> created;
   unsigned creations = 0;
   /// The handles a new one passes, adding and then dropping pairs.
