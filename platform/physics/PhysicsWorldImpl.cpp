@@ -315,7 +315,7 @@ std::unique_ptr<SweptBroadphase::Sweep> SweptBroadphase::MakeSweep(int room) {
 }
 
 LayeredWorld::LayeredWorld(btDispatcher* dispatcher, btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config), boxed(static_cast<size_t>(capacity) + 1) {
+    : btDiscreteDynamicsWorld(dispatcher, sweep.get(), solver, config), boxed(static_cast<size_t>(capacity)) {
   islands.MakeRoom(static_cast<size_t>(capacity));
 }
 

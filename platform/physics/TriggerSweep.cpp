@@ -127,7 +127,7 @@ void TriggerSweep::Pair(unsigned id, btDispatcher* dispatcher) {
   for (unsigned other = 1; other <= highest; ++other) {
     if (Apart(span, spans[other])) continue;
     const Held& h = held[other];
-    if (!(h.laid || h.waitingAs) || h.high[Last] <= own.low[Last] || !Overlap(own, h, Last)) continue;
+    if (!h.InUse() || h.high[Last] <= own.low[Last] || !Overlap(own, h, Last)) continue;
     // A pair the cache's filter keeps out is neither added nor there to drop.
     SweepBase::Handle& handle = *handles->getHandle(other);
     if (!pairs->needsBroadphaseCollision(self, &handle)) continue;

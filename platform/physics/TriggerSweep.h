@@ -92,6 +92,8 @@ class TriggerSweep : public btBroadphaseInterface {
   struct Held : Ends {
     unsigned waitingAs = 0;
     bool laid = false;
+    /// Its handle is in use (a free one's ends are stale).
+    bool InUse() const { return laid || waitingAs; }
   };
   /// A handle whose end a new one passes on the last axis: the end's place, its rank among ends
   /// of that place (in the list for a laid end, by creation for a waiting one, which lies beyond).
@@ -158,8 +160,7 @@ void TriggerSweep::ForEachOverlapping(const btBroadphaseProxy& proxy, F&& f) {
   const Held& own = held[id];
   const Span span = spans[id];
   for (unsigned i = 1; i <= highest; ++i)
-    if (i != id && !Apart(span, spans[i]) && (held[i].laid || held[i].waitingAs) && Overlap(own, held[i], 3))
-      f(handles->getHandle(i));
+    if (i != id && !Apart(span, spans[i]) && held[i].InUse() && Overlap(own, held[i], 3)) f(handles->getHandle(i));
 }
 
 }  // namespace engine
