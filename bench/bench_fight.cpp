@@ -1,7 +1,6 @@
 // Frame cost of a fight between the game's own fighters, headless: the whole frame (logic,
-// physics, animation) through Engine::Step, and then the draw list as a presented run would build
-// it (batches with world matrices, blob shadows and particles, and the UI's draw items), without
-// GL. A headless step builds the batches only; the frame here builds the full list on top.
+// physics, animation) through Engine::Step, with the draw list as a presented run builds it
+// (batches with world matrices, blob shadows and particles), and the UI's draw items, without GL.
 //
 // The fixture is an arena made of the real content: the friend and zombie templates with their
 // data assets, the object pool and the sound manager, under the authored layer matrix. The arena's
@@ -60,8 +59,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/MemoryPrefsStore.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -251,6 +250,8 @@ struct World {
     options.dataDir = dataDir;
     engine = std::make_unique<engine::Engine>(options);
     engine::InstallSystems(*engine);
+    render = engine->GetSystem<engine::RenderSystem>();
+    render->BuildWholeLists();
     const std::string path = "Scenes/Bench Fight " + std::to_string(friends) + " " + std::to_string(zombies) + " x" +
                              std::to_string(fights) + (withBase ? " Base" : "");
     engine::Content::Provide(path, ArenaScene(friends, zombies, fights, withBase));
@@ -287,8 +288,7 @@ struct World {
   /// One frame as a presented run makes it, short of GL.
   void Frame() {
     engine->Step();
-    drawList.Build(true);
-    benchmark::DoNotOptimize(drawList.matrices().data());
+    benchmark::DoNotOptimize(render->drawList().matrices().data());
     if (ui) benchmark::DoNotOptimize(ui->CollectDrawList().data());
   }
 
@@ -301,7 +301,7 @@ struct World {
   std::unique_ptr<engine::Engine> engine;
   Arena* arena = nullptr;
   engine::UISystem* ui = nullptr;
-  engine::DrawList drawList;
+  engine::RenderSystem* render = nullptr;
 };
 
 /// The world of the case being run, kept across its repetitions.

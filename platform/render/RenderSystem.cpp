@@ -27,7 +27,7 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 
 void RenderSystem::SetWindowTitle(std::string title) { windowTitle = std::move(title); }
 
-RenderSystem::RenderSystem(const EngineOptions& options) : headless(options.headless) {
+RenderSystem::RenderSystem(const EngineOptions& options) : headless(options.headless), wholeLists(!headless) {
   if (headless) return;
   presentedWindow = std::make_unique<Window>(windowTitle);
   renderer = std::make_unique<GlRenderer>(presentedWindow->gles());
@@ -53,7 +53,7 @@ void RenderSystem::Render() {
   const float dt = Time::deltaTime();
   for (ParticleEffect* effect : ParticleEffect::Live()) effect->Simulate(dt);
   const Clock::time_point start = Clock::now();
-  list.Build(!headless);
+  list.Build(wholeLists);
   buildMs = Milliseconds(start, Clock::now());
   if (!headless) Present();
 }

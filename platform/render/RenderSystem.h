@@ -28,6 +28,10 @@ class RenderSystem : public EngineSystem {
 
   /// What this frame drew (or would have drawn, headless).
   const DrawList& drawList() const { return list; }
+  /// Headless frames from now on build the whole list a presented frame draws (world matrices,
+  /// blob shadows and particles), not only its batches: a presented frame short of GL, for
+  /// measuring one.
+  void BuildWholeLists() { wholeLists = true; }
   /// The window of a presented run; nullptr headless.
   Window* window() const { return presentedWindow.get(); }
   /// Figures of the last presented frame (draw calls, triangles, where the time went); nullptr
@@ -46,6 +50,7 @@ class RenderSystem : public EngineSystem {
   void Present();
 
   bool headless;
+  bool wholeLists;
   DrawList list;
   std::unique_ptr<Window> presentedWindow;
   std::unique_ptr<GlRenderer> renderer;

@@ -108,6 +108,14 @@ TEST_F(DrawListTest, OneBatchPerMeshAndMaterialGroundFirstBlendedLast) {
   // Headless frames keep the batches only: no matrices, shadows or particle instances.
   EXPECT_TRUE(list().matrices().empty());
   EXPECT_TRUE(list().shadows().empty());
+
+  // Asked for whole lists, the next headless frame builds what a presented one draws.
+  game.engine().GetSystem<engine::RenderSystem>()->BuildWholeLists();
+  game.Step();
+  ASSERT_EQ(list().matrices().size(), list().renderers().size());
+  for (size_t i = 0; i < list().renderers().size(); ++i)
+    EXPECT_EQ(list().matrices()[i], list().renderers()[i]->transform().localToWorld())
+        << list().renderers()[i]->sceneObject().name;
 }
 
 TEST_F(DrawListTest, SwappingTheSharedMaterialMovesRenderersBetweenBatches) {
