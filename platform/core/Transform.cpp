@@ -14,30 +14,34 @@ namespace engine {
 
 namespace {
 constexpr glm::quat Unturned(1, 0, 0, 0);
-}  // namespace
 
-glm::mat4 Transform::localMatrix() const {
+/// The local matrix, worked out where it is multiplied: the passes over the tree keep it in
+/// registers rather than handing it over through memory.
+[[gnu::always_inline]] inline glm::mat4 LocalMatrixOf(const Transform& t) {
   // Translation × rotation × scale, written out: the rotation's axes scaled, then the position.
   // Most transforms are not turned against their parent: a rotation of exactly (1, 0, 0, 0), bit
   // for bit (a negative zero would show in the matrix), turns into the identity, so its axes are
   // scaled as they stand, with the same products as below.
-  if (std::memcmp(&localRotation, &Unturned, sizeof localRotation) == 0)
-    return {glm::vec4(glm::vec3(1, 0, 0) * localScale.x, 0), glm::vec4(glm::vec3(0, 1, 0) * localScale.y, 0),
-            glm::vec4(glm::vec3(0, 0, 1) * localScale.z, 0), glm::vec4(localPosition, 1)};
-  const glm::mat3 r = glm::mat3_cast(localRotation);
-  return {glm::vec4(r[0] * localScale.x, 0), glm::vec4(r[1] * localScale.y, 0), glm::vec4(r[2] * localScale.z, 0),
-          glm::vec4(localPosition, 1)};
+  if (std::memcmp(&t.localRotation, &Unturned, sizeof t.localRotation) == 0)
+    return {glm::vec4(glm::vec3(1, 0, 0) * t.localScale.x, 0), glm::vec4(glm::vec3(0, 1, 0) * t.localScale.y, 0),
+            glm::vec4(glm::vec3(0, 0, 1) * t.localScale.z, 0), glm::vec4(t.localPosition, 1)};
+  const glm::mat3 r = glm::mat3_cast(t.localRotation);
+  return {glm::vec4(r[0] * t.localScale.x, 0), glm::vec4(r[1] * t.localScale.y, 0), glm::vec4(r[2] * t.localScale.z, 0),
+          glm::vec4(t.localPosition, 1)};
 }
+}  // namespace
+
+glm::mat4 Transform::localMatrix() const { return LocalMatrixOf(*this); }
 
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 m = localMatrix();
-  for (const Transform* p = parentTR; p; p = p->parentTR) m = AffineProduct(p->localMatrix(), m);
+  glm::mat4 m = LocalMatrixOf(*this);
+  for (const Transform* p = parentTR; p; p = p->parentTR) m = AffineProduct(LocalMatrixOf(*p), m);
   return m;
 }
 
 const glm::mat4& Transform::WorldMatrixIn(std::uint64_t pass) const {
   if (worldPass != pass) {
-    passWorld = parentTR ? AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix()) : localMatrix();
+    passWorld = parentTR ? AffineProduct(parentTR->WorldMatrixIn(pass), LocalMatrixOf(*this)) : LocalMatrixOf(*this);
     worldPass = pass;
   }
   return passWorld;
@@ -45,11 +49,11 @@ const glm::mat4& Transform::WorldMatrixIn(std::uint64_t pass) const {
 
 glm::mat4 Transform::WorldMatrixOnceIn(std::uint64_t pass) const {
   if (worldPass == pass) return passWorld;
-  if (!parentTR) return localMatrix();
+  if (!parentTR) return LocalMatrixOf(*this);
   // An only child's parent is asked again in the pass only when it is drawn itself, which works
   // the same product out once more: not keeping it spares writing its matrix for every limb.
-  if (parentTR->childTotal == 1) return AffineProduct(parentTR->WorldMatrixOnceIn(pass), localMatrix());
-  return AffineProduct(parentTR->WorldMatrixIn(pass), localMatrix());
+  if (parentTR->childTotal == 1) return AffineProduct(parentTR->WorldMatrixOnceIn(pass), LocalMatrixOf(*this));
+  return AffineProduct(parentTR->WorldMatrixIn(pass), LocalMatrixOf(*this));
 }
 
 std::uint64_t Transform::NewPass() {
