@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/assets/Content.h"
+#include "platform/core/HeapPages.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -22,6 +23,7 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), activeScene(st
   Time::Reset();
   Random::Seed(opts.seed);
   Content::Open(opts.assetsDir);
+  HeapPages::Advise();
 }
 
 Engine::~Engine() {
@@ -56,6 +58,7 @@ void Engine::Frame(float realSeconds) {
     LoadSceneNow(ScenePath(index));
   }
   for (auto& s : systems) s->EndFrame();
+  HeapPages::Advise();
   if (afterFrame) afterFrame();
 }
 

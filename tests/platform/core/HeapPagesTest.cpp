@@ -1,0 +1,72 @@
+// The heap on large pages: once the engine has asked, the blocks made while a scene is built lie
+// in heap the kernel was asked to back with large pages, with no further call in between.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/HeapPages.h"
+
+namespace {
+
+struct Mapping {
+  std::uintptr_t start = 0, end = 0;
+  bool heap = false;
+  bool largePages = false;
+};
+
+/// The process's mappings, with whether each is the heap and advised for large pages.
+std::vector<Mapping> Mappings() {
+  std::vector<Mapping> mappings;
+  std::ifstream smaps("/proc/self/smaps");
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.rfind("VmFlags:", 0) == 0) {
+      if (!mappings.empty()) mappings.back().largePages = (line + " ").find(" hg ") != std::string::npos;
+      continue;
+    }
+    const size_t dash = line.find('-');
+    const size_t space = line.find(' ');
+    if (dash == std::string::npos || space == std::string::npos || dash > space) continue;
+    Mapping m;
+    std::istringstream(line.substr(0, dash)) >> std::hex >> m.start;
+    std::istringstream(line.substr(dash + 1, space - dash - 1)) >> std::hex >> m.end;
+    if (m.end <= m.start) continue;
+    m.heap = line.find("[heap]") != std::string::npos;
+    mappings.push_back(m);
+  }
+  return mappings;
+}
+
+const Mapping* MappingOf(const std::vector<Mapping>& mappings, const void* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  for (const Mapping& m : mappings)
+    if (at >= m.start && at < m.end) return &m;
+  return nullptr;
+}
+
+TEST(HeapPagesTest, BlocksMadeAfterTheFirstCallLieInHeapAdvisedForLargePages) {
+  engine::HeapPages::Advise();
+  // Many small blocks, as a scene's objects are, and one large enough that the allocator would
+  // otherwise map it apart.
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 4096; ++i) blocks.push_back(std::make_unique<char[]>(4096));
+  const auto large = std::make_unique<char[]>(8 << 20);
+
+  const std::vector<Mapping> mappings = Mappings();
+  const Mapping* first = MappingOf(mappings, blocks.front().get());
+  ASSERT_NE(first, nullptr);
+  if (!first->heap) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
+  for (const void* block : {static_cast<const void*>(blocks.front().get()), static_cast<const void*>(blocks.back().get()),
+                            static_cast<const void*>(large.get())}) {
+    const Mapping* m = MappingOf(mappings, block);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->heap) << "a block outside the heap";
+    EXPECT_TRUE(m->largePages) << "a block in heap not advised for large pages";
+  }
+}
+
+}  // namespace
