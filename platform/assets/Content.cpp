@@ -331,15 +331,16 @@ struct ContentBuilder {
     if (!list.is_array()) return ctx.Issue(path, "components", "expected a list of components");
     for (size_t i = 0; i < list.size(); ++i) {
       const json& c = list[i];
-      std::string where = "components[" + std::to_string(i) + "]";
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        ctx.Issue(path, where, "expected a component {\"type\": name, fields...}");
+      auto where = [i] { return "components[" + std::to_string(i) + "]"; };
+      auto typeMember = c.find("type");
+      if (typeMember == c.end() || !typeMember->is_string()) {
+        ctx.Issue(path, where(), "expected a component {\"type\": name, fields...}");
         continue;
       }
-      std::string type = c["type"];
+      const std::string& type = typeMember->get_ref<const std::string&>();
       const ComponentTypes::Entry* entry = ComponentTypes::Find(type);
       if (!entry) {
-        ctx.Issue(path, where, "unknown component type \"" + type + "\"");
+        ctx.Issue(path, where(), "unknown component type \"" + type + "\"");
         continue;
       }
       Component& component = object.AddComponentUnawoken(entry->create(), entry->traits);
@@ -378,16 +379,18 @@ struct ContentBuilder {
       return nullptr;
     }
     if (node.contains("template")) return BuildInstance(node, ctx, parent, parentPath);
-    if (!node.contains("name") || !node["name"].is_string()) {
+    auto name = node.find("name");
+    if (name == node.end() || !name->is_string()) {
       ctx.Issue(parentPath, "name", "every object needs a \"name\" text");
       return nullptr;
     }
-    std::string path = Join(parentPath, node["name"]);
+    const std::string& objectName = name->get_ref<const std::string&>();
+    std::string path = Join(parentPath, objectName);
     CheckKeys(node, ObjectKeys, ctx, path);
-    SceneObject& object = scene.CreateObject(node["name"], parent);
+    SceneObject& object = scene.CreateObject(objectName, parent);
     ApplyObjectMembers(node, object, ctx, path);
-    if (node.contains("components")) AddComponents(node["components"], object, ctx, path);
-    if (node.contains("children")) AddChildren(node["children"], object, ctx, path);
+    if (auto components = node.find("components"); components != node.end()) AddComponents(*components, object, ctx, path);
+    if (auto children = node.find("children"); children != node.end()) AddChildren(*children, object, ctx, path);
     return &object;
   }
 

@@ -20,8 +20,10 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,8 +81,9 @@ concept NamedEnum = std::is_enum_v<T> && requires(T t) {
 class Fields {
  public:
   /// Reads members of object (a JSON object) for the thing at objectPath named owner.
+  /// Members named in reserved need no field (a component's "type").
   Fields(const nlohmann::json& object, BuildContext& context, std::string objectPath, std::string owner,
-         std::vector<std::string> reserved = {});
+         std::initializer_list<std::string_view> reserved = {});
   /// Lists the field names only; required, when given, gets the names of the required ones.
   explicit Fields(std::vector<std::string>& names, std::vector<std::string>* required = nullptr);
   /// Collects the bindable methods only.
@@ -181,9 +184,14 @@ class Fields {
   const nlohmann::json* object = nullptr;
   BuildContext* context = nullptr;
   std::string objectPath, owner, field;
-  /// Members that need no field (a component's "type"), and the values the fields have read.
-  std::vector<std::string> reserved;
-  std::vector<const nlohmann::json*> consumed;
+  /// The members of the object in its order, each with whether a field read it (or it is
+  /// reserved): looked up by a scan, which beats a map search at the few members an object has.
+  struct Entry {
+    std::string_view key;
+    const nlohmann::json* value;
+    bool consumed;
+  };
+  std::vector<Entry> entries;
   std::vector<std::string>* names = nullptr;
   std::vector<std::string>* requiredNames = nullptr;
   std::vector<BindableMethod>* methods = nullptr;
