@@ -22,7 +22,8 @@ using nlohmann::json;
 namespace {
 
 struct Registry {
-  std::map<std::string, ComponentTypes::Entry> components;
+  /// Looked up for every component built.
+  std::unordered_map<std::string, ComponentTypes::Entry> components;
   std::map<std::type_index, std::string> componentNames;
   std::map<std::string, std::function<const DataAsset*(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;

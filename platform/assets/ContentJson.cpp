@@ -140,7 +140,7 @@ class QuickReader {
         return depth < MaxJsonDepth && Array(out, depth + 1);
       case '"':
         if (!String()) return false;
-        out = text;
+        out = std::move(text);
         return true;
       case 't':
         out = true;

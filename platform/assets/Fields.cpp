@@ -17,11 +17,16 @@ Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string
                std::initializer_list<std::string_view> reserved)
     : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)) {
   if (!obj.is_object()) return;
-  entries.reserve(obj.size());
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
+  Entry* out = inlineEntries.data();
+  if (obj.size() > InlineEntries) {
+    spilled.resize(obj.size());
+    out = spilled.data();
+  }
+  entries = {out, obj.size()};
+  for (auto it = obj.begin(); it != obj.end(); ++it, ++out) {
     const std::string& key = it.key();
     const bool needsNoField = std::find(reserved.begin(), reserved.end(), key) != reserved.end();
-    entries.push_back({key, &it.value(), needsNoField});
+    *out = {key, &it.value(), needsNoField};
   }
 }
 
@@ -215,14 +220,7 @@ void Fields::ReadObjectRef(const json& j, std::function<std::string(SceneObject*
     return;
   }
   if (!j.is_string()) return Error("expected the path of an object in this file, or null, got " + Describe(j));
-  BuildContext* ctx = context;
-  std::string at = objectPath, where = QualifiedField(), path = j.get<std::string>();
-  ctx->deferred.push_back([ctx, at, where, path, bind = std::move(bind)] {
-    SceneObject* target = ctx->Resolve(path);
-    if (!target) return ctx->Issue(at, where, "no object at path \"" + path + "\" in this file");
-    std::string problem = bind(target);
-    if (!problem.empty()) ctx->Issue(at, where, problem + " at \"" + path + "\"");
-  });
+  context->deferred.push_back({objectPath, QualifiedField(), j.get<std::string>(), std::move(bind)});
 }
 
 namespace {

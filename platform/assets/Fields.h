@@ -17,11 +17,13 @@
 // component never runs without it. Numbers must fit their field: a float field takes only what a
 // float can hold, a whole-number field only 32-bit values.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -188,10 +190,15 @@ class Fields {
   /// reserved): looked up by a scan, which beats a map search at the few members an object has.
   struct Entry {
     std::string_view key;
-    const nlohmann::json* value;
-    bool consumed;
+    const nlohmann::json* value = nullptr;
+    bool consumed = false;
   };
-  std::vector<Entry> entries;
+  /// The entries of an object of up to InlineEntries members live in the visitor itself;
+  /// larger objects spill to the heap.
+  static constexpr size_t InlineEntries = 12;
+  std::array<Entry, InlineEntries> inlineEntries;
+  std::vector<Entry> spilled;
+  std::span<Entry> entries;
   std::vector<std::string>* names = nullptr;
   std::vector<std::string>* requiredNames = nullptr;
   std::vector<BindableMethod>* methods = nullptr;
