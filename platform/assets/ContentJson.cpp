@@ -256,15 +256,15 @@ class QuickReader {
       if (at == end || !IsDigit(*at)) return false;
       Digits();
     }
-    if (whole && negative) return Read<json::number_integer_t>(start, out);
-    if (whole) return Read<json::number_unsigned_t>(start, out);
-    return Read<json::number_float_t>(start, out);
+    if (whole && negative) return Store<json::number_integer_t>(start, out);
+    if (whole) return Store<json::number_unsigned_t>(start, out);
+    return Store<json::number_float_t>(start, out);
   }
 
-  // The number from start to at, when it fits T (a double: when it is finite and not so small
-  // that it underflows).
+  // The number from start to at into out, when T holds it; a double that overflows or
+  // underflows is left to the general parser.
   template <class T>
-  bool Read(const char* start, json& out) {
+  bool Store(const char* start, json& out) {
     T value{};
     auto [last, error] = std::from_chars(start, at, value);
     if (error != std::errc() || last != at) return false;
