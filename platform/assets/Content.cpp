@@ -6,7 +6,6 @@
 #include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -187,9 +186,10 @@ const json& Content::Json(const std::string& resourcePath) {
     throw ContentError(ContentIssue{file, "", "", "not a resource path inside the assets folder"});
   std::ifstream in(FileOf(resourcePath), std::ios::binary);
   if (!in) throw ContentError(ContentIssue{file, "", "", "no such file (resource path \"" + resourcePath + "\")"});
-  std::stringstream text;
-  text << in.rdbuf();
-  return files.emplace(resourcePath, ParseContentJson(text.str(), file)).first->second;
+  std::string text;
+  char chunk[16384];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+  return files.emplace(resourcePath, ParseContentJson(text, file)).first->second;
 }
 
 void Content::Provide(const std::string& resourcePath, json content) {
