@@ -6,7 +6,6 @@
 #include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,7 +21,8 @@ using nlohmann::json;
 namespace {
 
 struct Registry {
-  std::map<std::string, ComponentTypes::Entry> components;
+  /// Looked up for every component built.
+  std::unordered_map<std::string, ComponentTypes::Entry> components;
   std::map<std::type_index, std::string> componentNames;
   std::map<std::string, std::function<const DataAsset*(const std::string&)>> dataLoaders;
   std::map<std::type_index, std::string> dataNames;
@@ -186,9 +186,10 @@ const json& Content::Json(const std::string& resourcePath) {
     throw ContentError(ContentIssue{file, "", "", "not a resource path inside the assets folder"});
   std::ifstream in(FileOf(resourcePath), std::ios::binary);
   if (!in) throw ContentError(ContentIssue{file, "", "", "no such file (resource path \"" + resourcePath + "\")"});
-  std::stringstream text;
-  text << in.rdbuf();
-  return files.emplace(resourcePath, ParseContentJson(text.str(), file)).first->second;
+  std::string text;
+  char chunk[16384];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+  return files.emplace(resourcePath, ParseContentJson(text, file)).first->second;
 }
 
 void Content::Provide(const std::string& resourcePath, json content) {
@@ -331,15 +332,16 @@ struct ContentBuilder {
     if (!list.is_array()) return ctx.Issue(path, "components", "expected a list of components");
     for (size_t i = 0; i < list.size(); ++i) {
       const json& c = list[i];
-      std::string where = "components[" + std::to_string(i) + "]";
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        ctx.Issue(path, where, "expected a component {\"type\": name, fields...}");
+      auto where = [i] { return "components[" + std::to_string(i) + "]"; };
+      auto typeMember = c.find("type");
+      if (typeMember == c.end() || !typeMember->is_string()) {
+        ctx.Issue(path, where(), "expected a component {\"type\": name, fields...}");
         continue;
       }
-      std::string type = c["type"];
+      const std::string& type = typeMember->get_ref<const std::string&>();
       const ComponentTypes::Entry* entry = ComponentTypes::Find(type);
       if (!entry) {
-        ctx.Issue(path, where, "unknown component type \"" + type + "\"");
+        ctx.Issue(path, where(), "unknown component type \"" + type + "\"");
         continue;
       }
       Component& component = object.AddComponentUnawoken(entry->create(), entry->traits);
@@ -378,16 +380,18 @@ struct ContentBuilder {
       return nullptr;
     }
     if (node.contains("template")) return BuildInstance(node, ctx, parent, parentPath);
-    if (!node.contains("name") || !node["name"].is_string()) {
+    auto name = node.find("name");
+    if (name == node.end() || !name->is_string()) {
       ctx.Issue(parentPath, "name", "every object needs a \"name\" text");
       return nullptr;
     }
-    std::string path = Join(parentPath, node["name"]);
+    const std::string& objectName = name->get_ref<const std::string&>();
+    std::string path = Join(parentPath, objectName);
     CheckKeys(node, ObjectKeys, ctx, path);
-    SceneObject& object = scene.CreateObject(node["name"], parent);
+    SceneObject& object = scene.CreateObject(objectName, parent);
     ApplyObjectMembers(node, object, ctx, path);
-    if (node.contains("components")) AddComponents(node["components"], object, ctx, path);
-    if (node.contains("children")) AddChildren(node["children"], object, ctx, path);
+    if (auto components = node.find("components"); components != node.end()) AddComponents(*components, object, ctx, path);
+    if (auto children = node.find("children"); children != node.end()) AddChildren(*children, object, ctx, path);
     return &object;
   }
 

@@ -14,9 +14,20 @@ namespace engine {
 using nlohmann::json;
 
 Fields::Fields(const json& obj, BuildContext& ctx, std::string path, std::string ownerName,
-               std::vector<std::string> reservedNames)
-    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)), reserved(std::move(reservedNames)) {
-  consumed.reserve(obj.size());
+               std::initializer_list<std::string_view> reserved)
+    : object(&obj), context(&ctx), objectPath(std::move(path)), owner(std::move(ownerName)) {
+  if (!obj.is_object()) return;
+  Entry* out = inlineEntries.data();
+  if (obj.size() > InlineEntries) {
+    spilled.resize(obj.size());
+    out = spilled.data();
+  }
+  entries = {out, obj.size()};
+  for (auto it = obj.begin(); it != obj.end(); ++it, ++out) {
+    const std::string& key = it.key();
+    const bool needsNoField = std::find(reserved.begin(), reserved.end(), key) != reserved.end();
+    *out = {key, &it.value(), needsNoField};
+  }
 }
 
 Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* required)
@@ -25,20 +36,25 @@ Fields::Fields(std::vector<std::string>& fieldNames, std::vector<std::string>* r
 Fields::Fields(std::vector<BindableMethod>& methodList) : methods(&methodList) {}
 
 const json* Fields::Member(const char* name) {
-  auto it = object->find(std::string_view(name));
-  if (it == object->end()) return nullptr;
-  consumed.push_back(&*it);
-  return &*it;
+  const std::string_view wanted(name);
+  for (Entry& entry : entries)
+    if (entry.key == wanted) {
+      entry.consumed = true;
+      return entry.value;
+    }
+  return nullptr;
 }
 
-bool Fields::Has(const char* name) const { return object && object->contains(name); }
+bool Fields::Has(const char* name) const {
+  const std::string_view wanted(name);
+  return std::any_of(entries.begin(), entries.end(), [wanted](const Entry& entry) { return entry.key == wanted; });
+}
 
 void Fields::Finish() {
-  if (!object) return;
-  for (auto it = object->begin(); it != object->end(); ++it) {
-    if (std::find(consumed.begin(), consumed.end(), &*it) != consumed.end()) continue;
-    if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
-    context->Issue(objectPath, owner.empty() ? it.key() : owner + "." + it.key(),
+  for (const Entry& entry : entries) {
+    if (entry.consumed) continue;
+    const std::string key(entry.key);
+    context->Issue(objectPath, owner.empty() ? key : owner + "." + key,
                    "unknown field (" + (owner.empty() ? std::string("this object") : owner) + " has no field of that name)");
   }
 }
@@ -125,11 +141,13 @@ enum class Shape { Fits, Wrong, OutOfRange };
 template <int N>
 Shape Numbers(const json& j, float (&out)[N]) {
   if (!j.is_array() || j.size() != N) return Shape::Wrong;
-  for (int i = 0; i < N; ++i)
-    if (!j[i].is_number()) return Shape::Wrong;
+  const json::array_t& numbers = j.get_ref<const json::array_t&>();
+  for (const json& n : numbers)
+    if (!n.is_number()) return Shape::Wrong;
   for (int i = 0; i < N; ++i) {
-    if (!FitsFloat(j[i])) return Shape::OutOfRange;
-    out[i] = static_cast<float>(j[i].get<double>());
+    const json& n = numbers[static_cast<size_t>(i)];
+    if (!FitsFloat(n)) return Shape::OutOfRange;
+    out[i] = static_cast<float>(n.get<double>());
   }
   return Shape::Fits;
 }
@@ -202,14 +220,7 @@ void Fields::ReadObjectRef(const json& j, std::function<std::string(SceneObject*
     return;
   }
   if (!j.is_string()) return Error("expected the path of an object in this file, or null, got " + Describe(j));
-  BuildContext* ctx = context;
-  std::string at = objectPath, where = QualifiedField(), path = j.get<std::string>();
-  ctx->deferred.push_back([ctx, at, where, path, bind = std::move(bind)] {
-    SceneObject* target = ctx->Resolve(path);
-    if (!target) return ctx->Issue(at, where, "no object at path \"" + path + "\" in this file");
-    std::string problem = bind(target);
-    if (!problem.empty()) ctx->Issue(at, where, problem + " at \"" + path + "\"");
-  });
+  context->deferred.push_back({objectPath, QualifiedField(), j.get<std::string>(), std::move(bind)});
 }
 
 namespace {

@@ -17,11 +17,15 @@
 // component never runs without it. Numbers must fit their field: a float field takes only what a
 // float can hold, a whole-number field only 32-bit values.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,8 +83,9 @@ concept NamedEnum = std::is_enum_v<T> && requires(T t) {
 class Fields {
  public:
   /// Reads members of object (a JSON object) for the thing at objectPath named owner.
+  /// Members named in reserved need no field (a component's "type").
   Fields(const nlohmann::json& object, BuildContext& context, std::string objectPath, std::string owner,
-         std::vector<std::string> reserved = {});
+         std::initializer_list<std::string_view> reserved = {});
   /// Lists the field names only; required, when given, gets the names of the required ones.
   explicit Fields(std::vector<std::string>& names, std::vector<std::string>* required = nullptr);
   /// Collects the bindable methods only.
@@ -181,9 +186,19 @@ class Fields {
   const nlohmann::json* object = nullptr;
   BuildContext* context = nullptr;
   std::string objectPath, owner, field;
-  /// Members that need no field (a component's "type"), and the values the fields have read.
-  std::vector<std::string> reserved;
-  std::vector<const nlohmann::json*> consumed;
+  /// The members of the object in its order, each with whether a field read it (or it is
+  /// reserved): looked up by a scan, which beats a map search at the few members an object has.
+  struct Entry {
+    std::string_view key;
+    const nlohmann::json* value = nullptr;
+    bool consumed = false;
+  };
+  /// The entries of an object of up to InlineEntries members live in the visitor itself;
+  /// larger objects spill to the heap.
+  static constexpr size_t InlineEntries = 12;
+  std::array<Entry, InlineEntries> inlineEntries;
+  std::vector<Entry> spilled;
+  std::span<Entry> entries;
   std::vector<std::string>* names = nullptr;
   std::vector<std::string>* requiredNames = nullptr;
   std::vector<BindableMethod>* methods = nullptr;

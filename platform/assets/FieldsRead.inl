@@ -20,8 +20,14 @@ class BuildContext {
   std::vector<SceneObject*> tops;
   bool isTemplate = false;
   std::vector<ContentIssue>& issues;
+  /// A reference at objectPath and field naming the object at path: bind gets that object once
+  /// every object of the file exists and returns what was wrong with it, or an empty text.
+  struct Binding {
+    std::string objectPath, field, path;
+    std::function<std::string(SceneObject*)> bind;
+  };
   /// Bindings that wait until every object of the file exists.
-  std::vector<std::function<void()>> deferred;
+  std::vector<Binding> deferred;
   /// Checks that required fields are set; they run after every binding and override.
   std::vector<RequiredCheck>* required;
 
@@ -34,7 +40,15 @@ class BuildContext {
   void BindDeferred() {
     auto list = std::move(deferred);
     deferred.clear();
-    for (auto& bind : list) bind();
+    for (Binding& b : list) {
+      SceneObject* target = Resolve(b.path);
+      if (!target) {
+        Issue(b.objectPath, b.field, "no object at path \"" + b.path + "\" in this file");
+        continue;
+      }
+      std::string problem = b.bind(target);
+      if (!problem.empty()) Issue(b.objectPath, b.field, problem + " at \"" + b.path + "\"");
+    }
   }
   /// Runs the required-field checks kept in this context.
   void RunRequiredChecks() {
