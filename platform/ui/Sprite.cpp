@@ -66,12 +66,17 @@ std::unique_ptr<Sprite> Sprite::Make(Shape shape, int size, float cornerRadius, 
   sprite->kind = shape;
   sprite->pixelWidth = sprite->pixelHeight = size;
   sprite->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
+  // Every shape is mirrored about the sprite's middle lines, and the distances of mirrored pixel
+  // centres from the middle are the same floats (halves of whole numbers, negated): one quarter
+  // is worked out and written to all four.
+  auto alpha = [&](int x, int y) -> std::uint8_t& { return sprite->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3]; };
+  const int quarter = (size + 1) / 2;
+  for (int y = 0; y < quarter; ++y)
+    for (int x = 0; x < quarter; ++x) {
       // One pixel of soft edge: coverage falls from 1 to 0 across the boundary.
       float d = Distance(shape, {x + 0.5f, y + 0.5f}, static_cast<float>(size), cornerRadius, thickness);
-      float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-      sprite->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = Byte(coverage * 255);
+      const std::uint8_t a = Byte(std::clamp(0.5f - d, 0.0f, 1.0f) * 255);
+      alpha(x, y) = alpha(size - 1 - x, y) = alpha(x, size - 1 - y) = alpha(size - 1 - x, size - 1 - y) = a;
     }
   if (shape == Shape::RoundedRect) sprite->borders = glm::vec4(std::ceil(cornerRadius));
   return sprite;
