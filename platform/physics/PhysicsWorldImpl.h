@@ -55,7 +55,7 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   /// Gathers the other proxies whose boxes overlap the proxy's into neighbours.
   void Gather(const btBroadphaseProxy& proxy);
   /// Tells the trigger pairs of a dropped pair with a trigger.
-  void Dropped(const TriggerOverlaps::Pair& pair);
+  void Dropped(const TriggerOverlaps::Removed& pair);
   TriggerOverlaps overlaps;
   TriggerPairs* triggers = nullptr;
   TriggerSweep* sweep = nullptr;
