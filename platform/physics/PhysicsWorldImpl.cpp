@@ -558,6 +558,7 @@ void PhysicsWorld::Impl::MakeRoom() {
   colliderScratch.reserve(colliders);
   freeBodies.reserve(bodyRoom);
   bodies.reserve(bodyRoom);
+  order.reserve(bodyRoom);
   pendingBodies.reserve(bodyRoom);
   freeJoints.reserve(jointRoom);
   joints.reserve(jointRoom);

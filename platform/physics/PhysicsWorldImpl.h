@@ -175,6 +175,13 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> statics;
   /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
+  /// A listed body with its key in the order of the list (see ProcessPending).
+  struct Ordered {
+    std::uint64_t key;
+    BodyRecord* record;
+  };
+  /// Room for sorting the list.
+  std::vector<Ordered> order;
   std::vector<JointRecord*> joints;
   /// A record waiting for the next step, with the serial it was queued under: one freed since
   /// (whatever took the record over) is passed by.
