@@ -14,6 +14,7 @@ constexpr size_t FirstTableSize = 1024;
 TriggerOverlaps::TriggerOverlaps() : table(FirstTableSize) {
   singles.reserve(FirstTableSize / 2);
   singleEnds.reserve(FirstTableSize / 2);
+  rest.reserve(FirstTableSize / 2);
 }
 
 std::uint64_t TriggerOverlaps::Key(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
