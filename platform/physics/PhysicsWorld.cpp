@@ -192,10 +192,15 @@ void PhysicsWorld::Impl::ProcessPending() {
   // Joints may put bodies kept out of the world into it.
   UpdateJoints();
   if (orderDirty) {
-    std::sort(bodies.begin(), bodies.end(), [](const BodyRecord* x, const BodyRecord* y) {
-      return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
-    });
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = static_cast<int>(i);
+    // By depth, then serial (which differ between bodies), sorted as keys beside the records so
+    // that the sort reads no record.
+    order.clear();
+    for (BodyRecord* r : bodies) order.push_back({(std::uint64_t(static_cast<std::uint32_t>(r->depth)) << 32) | r->serial, r});
+    std::sort(order.begin(), order.end(), [](const Ordered& x, const Ordered& y) { return x.key < y.key; });
+    for (size_t i = 0; i < order.size(); ++i) {
+      bodies[i] = order[i].record;
+      bodies[i]->listIndex = static_cast<int>(i);
+    }
     orderDirty = false;
   }
 }

@@ -86,24 +86,42 @@ const BodyRecord* BodyOf(const btBroadphaseProxy* proxy) {
 /// Where the collision pass hands the touching pairs with a trigger; set only during it.
 TriggerPairs* collecting = nullptr;
 
-/// The collider's volume in the world at this step, made at its first pair of the step: a body's
-/// shape at its object's frame times the shape's on it, a trigger or static collider at its
-/// object's frame. The proxy is its Bullet object's, read only then.
-const TriggerOverlaps::Volume& Placed(TriggerOverlaps::Volume& v, const ColliderRecord& c, const btBroadphaseProxy& proxy,
-                                      std::uint32_t step) {
-  if (v.step != step) {
-    const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
-    v.primitive = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
-    v.enclosing = Enclosing(v.primitive);
-    v.layer = c.layer;
-    v.mask = Physics::LayerCollisionMask(c.layer);
-    v.step = step;
-  }
-  return v;
-}
+/// The volumes and primitives of the colliders, by slot (see TriggerOverlaps).
+struct Placing {
+  TriggerOverlaps::Volume* volumes;
+  Primitive* primitives;
+  std::uint32_t step;
 
-bool Touch(const TriggerOverlaps::Volume& a, const TriggerOverlaps::Volume& b) {
-  return (a.mask & (1u << (b.layer & LayerBits))) && TouchingEnclosed(a.primitive, a.enclosing, b.primitive, b.enclosing);
+  /// The volume of the collider in the given slot in the world at this step, made at its first
+  /// pair of the step: a body's shape at its object's frame times the shape's on it, a trigger or
+  /// static collider at its object's frame. The proxy is its Bullet object's, read only then.
+  const TriggerOverlaps::Volume& Placed(std::uint32_t slot, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
+    TriggerOverlaps::Volume& v = volumes[slot];
+    if (v.step != step) Place(v, primitives[slot], c, proxy);
+    return v;
+  }
+  void Place(TriggerOverlaps::Volume& v, Primitive& p, const ColliderRecord& c, const btBroadphaseProxy& proxy) const;
+  /// Whether the colliders of the two placed volumes touch: their layers, then TouchingEnclosed,
+  /// with the primitives read only for the full test.
+  bool Touch(std::uint32_t slotA, std::uint32_t slotB) const {
+    const TriggerOverlaps::Volume& a = volumes[slotA];
+    const TriggerOverlaps::Volume& b = volumes[slotB];
+    if (!(a.mask & (1u << b.layer))) return false;
+    const ByCentres near = Screen(a.centre, a.enclosing, a.swept, a.radius, b.centre, b.enclosing, b.swept, b.radius);
+    return near == ByCentres::Unsure ? Touching(primitives[slotA], primitives[slotB]) : near == ByCentres::Inside;
+  }
+};
+
+void Placing::Place(TriggerOverlaps::Volume& v, Primitive& p, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
+  const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
+  p = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
+  v.enclosing = Enclosing(p);
+  v.layer = static_cast<std::uint8_t>(c.layer & LayerBits);
+  v.mask = Physics::LayerCollisionMask(c.layer);
+  v.swept = p.kind == Primitive::Kind::Swept;
+  v.radius = p.radius;
+  v.centre = p.centre;
+  v.step = step;
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -117,31 +135,36 @@ void ForEachCollider(const btCollisionObject& object, F&& f) {
 }
 
 /// Decides each pair with a trigger by the exact test of each two colliders whose layers touch,
-/// with no collision algorithm and no manifold.
+/// with no collision algorithm and no manifold. The order of the pairs is not the order of the
+/// calls, which TriggerPairs sorts.
 void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
-  constexpr size_t VolumesAhead = 4;
-  const std::uint32_t step = triggers.currentStep();
-  std::vector<TriggerOverlaps::Pair>& pairs = overlaps.pairs();
-  TriggerOverlaps::Volume* volumes = overlaps.volumes().data();
-  const size_t count = pairs.size();
+  constexpr size_t VolumesAhead = 8;
+  const Placing placing{overlaps.volumes().data(), overlaps.primitives().data(), triggers.currentStep()};
+  const TriggerPairs::Marks marks = triggers.marks();
+  TriggerOverlaps::Pair* pairs = overlaps.pairs().data();
+  const TriggerOverlaps::Ends* ends = overlaps.ends().data();
+  const size_t count = overlaps.pairs().size();
+  int touching = 0;
   for (size_t i = 0; i < count; ++i) {
     if (i + VolumesAhead < count) {
-      const TriggerOverlaps::Pair& ahead = pairs[i + VolumesAhead];
-      __builtin_prefetch(volumes + ahead.slotA);
-      __builtin_prefetch(volumes + ahead.slotB);
+      __builtin_prefetch(placing.volumes + pairs[i + VolumesAhead].slotA);
+      __builtin_prefetch(placing.volumes + pairs[i + VolumesAhead].slotB);
     }
     TriggerOverlaps::Pair& pair = pairs[i];
-    if (!pair.compound) {
-      if (pair.a && pair.b)
-        triggers.Decide(pair.mark, pair.a, pair.b,
-                        Touch(Placed(volumes[pair.slotA], *pair.a, *pair.proxy0, step),
-                              Placed(volumes[pair.slotB], *pair.b, *pair.proxy1, step)));
-      continue;
-    }
+    placing.Placed(pair.slotA, *ends[i].a, *ends[i].proxy0);
+    placing.Placed(pair.slotB, *ends[i].b, *ends[i].proxy1);
+    const bool touches = placing.Touch(pair.slotA, pair.slotB);
+    touching += touches;
+    if (TriggerPairs::Decide(pair.mark, touches, marks)) triggers.Changed(ends[i].a, ends[i].b, touches);
+  }
+  triggers.CountTouching(touching);
+  for (const TriggerOverlaps::Ends& pair : overlaps.others()) {
+    if (!pair.compound) continue;
     ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy0->m_clientObject), [&](ColliderRecord& a) {
       ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy1->m_clientObject), [&](ColliderRecord& b) {
-        if (Touch(Placed(volumes[a.slot], a, *pair.proxy0, step), Placed(volumes[b.slot], b, *pair.proxy1, step)))
-          triggers.Touch(&a, &b);
+        placing.Placed(a.slot, a, *pair.proxy0);
+        placing.Placed(b.slot, b, *pair.proxy1);
+        if (placing.Touch(a.slot, b.slot)) triggers.Touch(&a, &b);
       });
     });
   }
@@ -224,7 +247,7 @@ btBroadphasePair* TriggerPairCache::addOverlappingPair(btBroadphaseProxy* proxy0
   return nullptr;
 }
 
-void TriggerPairCache::Dropped(const TriggerOverlaps::Pair& pair) {
+void TriggerPairCache::Dropped(const TriggerOverlaps::Removed& pair) {
   if (triggers) triggers->Dropped(*pair.proxy0, *pair.proxy1, pair.mark);
 }
 
@@ -233,7 +256,7 @@ void* TriggerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
     return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
   // The sweep drops the pairs of all boxes that part, most of which the filter never let in; the
   // layers seen at the step's start are the ones the kept pairs were let in with.
-  if (TriggerOverlaps::Pair removed; LayerFilter::MayPair(proxy0, proxy1) && overlaps.Remove(proxy0, proxy1, removed))
+  if (TriggerOverlaps::Removed removed; LayerFilter::MayPair(proxy0, proxy1) && overlaps.Remove(proxy0, proxy1, removed))
     Dropped(removed);
   return nullptr;
 }
@@ -266,27 +289,28 @@ void TriggerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
   } else {
     btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
   }
-  TriggerOverlaps::Pair removed;
+  TriggerOverlaps::Removed removed;
   if (triggerByNeighbours) {
     for (btBroadphaseProxy* other : neighbours)
       if (overlaps.Remove(proxy, other, removed)) Dropped(removed);
     return;
   }
-  std::vector<TriggerOverlaps::Pair>& list = overlaps.pairs();
-  for (size_t i = 0; i < list.size();) {
-    if (list[i].proxy0 != proxy && list[i].proxy1 != proxy) {
-      ++i;
-      continue;
+  for (const std::vector<TriggerOverlaps::Ends>* list : {&overlaps.ends(), &overlaps.others()})
+    for (size_t i = 0; i < list->size();) {
+      const TriggerOverlaps::Ends& pair = (*list)[i];
+      if (pair.proxy0 != proxy && pair.proxy1 != proxy) {
+        ++i;
+        continue;
+      }
+      overlaps.Remove(pair.proxy0, pair.proxy1, removed);
+      Dropped(removed);
     }
-    overlaps.Remove(list[i].proxy0, list[i].proxy1, removed);
-    Dropped(removed);
-  }
 }
 
 void TriggerPairCache::DropAll(btDispatcher* dispatcher) {
   DropEvery every;
   btHashedOverlappingPairCache::processAllOverlappingPairs(&every, dispatcher);
-  for (TriggerOverlaps::Pair removed; overlaps.RemoveLast(removed);) Dropped(removed);
+  for (TriggerOverlaps::Removed removed; overlaps.RemoveLast(removed);) Dropped(removed);
 }
 
 bool LayerFilter::MayPair(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1) {
@@ -534,6 +558,7 @@ void PhysicsWorld::Impl::MakeRoom() {
   colliderScratch.reserve(colliders);
   freeBodies.reserve(bodyRoom);
   bodies.reserve(bodyRoom);
+  order.reserve(bodyRoom);
   pendingBodies.reserve(bodyRoom);
   freeJoints.reserve(jointRoom);
   joints.reserve(jointRoom);

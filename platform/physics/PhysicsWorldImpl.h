@@ -55,7 +55,7 @@ struct TriggerPairCache : btHashedOverlappingPairCache {
   /// Gathers the other proxies whose boxes overlap the proxy's into neighbours.
   void Gather(const btBroadphaseProxy& proxy);
   /// Tells the trigger pairs of a dropped pair with a trigger.
-  void Dropped(const TriggerOverlaps::Pair& pair);
+  void Dropped(const TriggerOverlaps::Removed& pair);
   TriggerOverlaps overlaps;
   TriggerPairs* triggers = nullptr;
   TriggerSweep* sweep = nullptr;
@@ -175,6 +175,13 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderRecord*> statics;
   /// Bodies in Bullet's world; parents before children once sorted.
   std::vector<BodyRecord*> bodies;
+  /// A listed body with its key in the order of the list (see ProcessPending).
+  struct Ordered {
+    std::uint64_t key;
+    BodyRecord* record;
+  };
+  /// Room for sorting the list.
+  std::vector<Ordered> order;
   std::vector<JointRecord*> joints;
   /// A record waiting for the next step, with the serial it was queued under: one freed since
   /// (whatever took the record over) is passed by.

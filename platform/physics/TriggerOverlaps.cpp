@@ -11,7 +11,11 @@ namespace {
 constexpr size_t FirstTableSize = 1024;
 }  // namespace
 
-TriggerOverlaps::TriggerOverlaps() : table(FirstTableSize) { list.reserve(FirstTableSize / 2); }
+TriggerOverlaps::TriggerOverlaps() : table(FirstTableSize) {
+  singles.reserve(FirstTableSize / 2);
+  singleEnds.reserve(FirstTableSize / 2);
+  rest.reserve(FirstTableSize / 2);
+}
 
 std::uint64_t TriggerOverlaps::Key(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
   auto low = static_cast<std::uint32_t>(p->m_uniqueId), high = static_cast<std::uint32_t>(q->m_uniqueId);
@@ -34,7 +38,7 @@ void TriggerOverlaps::Add(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) 
   const std::uint64_t key = Key(proxy0, proxy1);
   size_t slot = Find(key);
   if (table[slot].key == key) return;
-  if (2 * (list.size() + 1) > table.size()) {
+  if (2 * (size() + 1) > table.size()) {
     Grow();
     slot = Find(key);
   }
@@ -42,24 +46,36 @@ void TriggerOverlaps::Add(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) 
   auto& o0 = *static_cast<const btCollisionObject*>(proxy0->m_clientObject);
   auto& o1 = *static_cast<const btCollisionObject*>(proxy1->m_clientObject);
   const bool compound = (o0.getUserIndex2() | o1.getUserIndex2()) & ObjectIsCompound;
-  table[slot] = {key, static_cast<std::uint32_t>(list.size())};
   auto* a = compound ? nullptr : static_cast<ColliderRecord*>(o0.getUserPointer());
   auto* b = compound ? nullptr : static_cast<ColliderRecord*>(o1.getUserPointer());
-  list.push_back({a, b, a ? a->slot : 0, b ? b->slot : 0, proxy0, proxy1, 0, compound});
-}
-
-void TriggerOverlaps::Take(size_t slot, Pair& removed) {
-  const std::uint32_t index = table[slot].index;
-  removed = list[index];
-  Erase(slot);
-  if (index + 1 != list.size()) {
-    list[index] = list.back();
-    table[Find(Key(list[index].proxy0, list[index].proxy1))].index = index;
+  const Ends ends{a, b, proxy0, proxy1, compound};
+  if (a && b) {
+    table[slot] = {key, static_cast<std::uint32_t>(singles.size())};
+    singles.push_back({a->slot, b->slot, 0});
+    singleEnds.push_back(ends);
+  } else {
+    table[slot] = {key, static_cast<std::uint32_t>(rest.size()) | Other};
+    rest.push_back(ends);
   }
-  list.pop_back();
 }
 
-bool TriggerOverlaps::Remove(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1, Pair& removed) {
+void TriggerOverlaps::Take(size_t slot, Removed& removed) {
+  const bool other = table[slot].index & Other;
+  const std::uint32_t index = table[slot].index & ~Other;
+  Erase(slot);
+  std::vector<Ends>& ends = other ? rest : singleEnds;
+  removed = {ends[index].proxy0, ends[index].proxy1, other ? 0 : singles[index].mark};
+  // The list's last pair fills the place.
+  if (index + 1 != ends.size()) {
+    ends[index] = ends.back();
+    if (!other) singles[index] = singles.back();
+    table[Find(Key(ends[index].proxy0, ends[index].proxy1))].index = index | (other ? Other : 0);
+  }
+  ends.pop_back();
+  if (!other) singles.pop_back();
+}
+
+bool TriggerOverlaps::Remove(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1, Removed& removed) {
   const std::uint64_t key = Key(proxy0, proxy1);
   const size_t slot = Find(key);
   if (table[slot].key != key) return false;
@@ -67,9 +83,10 @@ bool TriggerOverlaps::Remove(const btBroadphaseProxy* proxy0, const btBroadphase
   return true;
 }
 
-bool TriggerOverlaps::RemoveLast(Pair& removed) {
-  if (list.empty()) return false;
-  Take(Find(Key(list.back().proxy0, list.back().proxy1)), removed);
+bool TriggerOverlaps::RemoveLast(Removed& removed) {
+  const std::vector<Ends>& ends = rest.empty() ? singleEnds : rest;
+  if (ends.empty()) return false;
+  Take(Find(Key(ends.back().proxy0, ends.back().proxy1)), removed);
   return true;
 }
 

@@ -33,18 +33,33 @@ class TriggerPairs {
   TriggerPairs();
   /// Starts a step's pairs.
   void BeginStep();
-  /// Decides the pair of the single colliders a and b at this step; mark is the pair's own word
-  /// (see TriggerOverlaps).
-  void Decide(int& mark, ColliderRecord* a, ColliderRecord* b, bool touching) {
-    const bool was = mark == Mark(step - 1);
+  /// The marks of the step being collected and of the last one, for Decide.
+  struct Marks {
+    int now, last;
+  };
+  Marks marks() const { return {Mark(step), Mark(step - 1)}; }
+  /// Decides a pair of single colliders at the step of marks by whether it touches; mark is the
+  /// pair's own word (see TriggerOverlaps). True when it began or stopped touching: the caller
+  /// then hands its colliders to Changed. The pairs found touching are counted by the caller and
+  /// handed to CountTouching.
+  static bool Decide(int& mark, bool touching, Marks marks) {
+    const bool was = mark == marks.last;
     if (touching) {
-      ++touchingNow;
-      mark = Mark(step);
-      if (!was) Entered(a, b);
-    } else if (was) {
-      mark = 0;
-      Left(a, b);
+      mark = marks.now;
+      return !was;
     }
+    if (was) mark = 0;
+    return was;
+  }
+  /// Counts pairs of single colliders that Decide found touching at this step.
+  void CountTouching(int pairs) { touchingNow += pairs; }
+  /// The pair of the single colliders a and b that Decide found changed began touching, or
+  /// stopped.
+  void Changed(ColliderRecord* a, ColliderRecord* b, bool touching) {
+    if (touching)
+      Entered(a, b);
+    else
+      Left(a, b);
   }
   /// Notes that a and b, one of them a collider of a body of several, touch at this step (each
   /// pair once).

@@ -551,3 +551,57 @@ TEST(TriggerTest, CrowdOfPairsEndsEachPairOfAColliderTakenOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bodies of one collider and bodies of several around one trigger, their pairs kept in two lists:
+// taking pairs out of the middle of either, or a body going from several colliders to one, keeps
+// every other pair as it was, and each pair still ends once.
+TEST(TriggerTest, PairsOfBodiesOfOneAndOfSeveralCollidersEndApart) {
+  test::TestGame game{{.frameTime = 0.02f}};
+  test::TriggerCalls().clear();
+  Scene& s = game.scene();
+  auto& zone = Place(s, "zone", {0, 0, 0});
+  Sphere(zone, 4, true);
+  zone.AddComponent<TriggerLog>();
+  constexpr int Singles = 4, Pairs = 3;
+  for (int i = 0; i < Singles; ++i) {
+    auto& single = Place(s, "single" + std::to_string(i), {0.5f * static_cast<float>(i), 0, 0});
+    Body(single, true);
+    Sphere(single, 0.3f, false);
+  }
+  for (int i = 0; i < Pairs; ++i) {
+    const std::string name = "pair" + std::to_string(i);
+    auto& pair = Place(s, name, {0, 0.5f * static_cast<float>(i), 1});
+    Body(pair, true);
+    Sphere(pair, 0.3f, false);
+    Sphere(Place(s, name + "child", {0.5f, 0, 0}, 0, &pair.transform), 0.3f, false);
+  }
+  game.Step();
+  std::vector<std::string> entered;
+  for (int i = 0; i < Singles; ++i) entered.push_back("zone>single" + std::to_string(i));
+  for (int i = 0; i < Pairs; ++i) {
+    entered.push_back("zone>pair" + std::to_string(i));
+    entered.push_back("zone>pair" + std::to_string(i) + "child");
+  }
+  EXPECT_EQ(test::TriggerCalls(), entered);
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, Singles + 2 * Pairs);
+
+  // Out of the middle of each list: a single collider, a whole body of several, and the child of
+  // another, which leaves that body with one collider that goes on touching.
+  test::TriggerCalls().clear();
+  SetColliderEnabled("single1", false)(s);
+  SetActive("pair0", false)(s);
+  SetColliderEnabled("pair1/pair1child", false)(s);
+  game.Step();
+  EXPECT_TRUE(test::TriggerCalls().empty());
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, Singles - 1 + 1 + 2);
+
+  for (const char* name : {"single0", "single2", "single3", "pair1", "pair2"}) SetPosition(name, {50, 0, 0})(s);
+  game.Step();
+  EXPECT_EQ(test::TriggerCalls(), (std::vector<std::string>{"zone<single0", "zone<single2", "zone<single3", "zone<pair1",
+                                                            "zone<pair2", "zone<pair2child"}));
+  EXPECT_EQ(engine::PhysicsWorld::Current()->stats().triggerPairs, 0);
+}
+
+}  // namespace
