@@ -19,8 +19,14 @@ constexpr int GrowthStep = 512 << 20;
 // Blocks up to this size come from the heap as well, on its large pages, rather than from a
 // mapping of their own (the most the allocator allows).
 constexpr int LargestHeapBlock = 32 << 20;
+// The first stretch of the heap stays on small pages: a stage of the game lives within it, and
+// large pages there would only round its resident memory up. A crowd's heap goes far beyond.
+constexpr std::uintptr_t SmallPagesFirst = 64 << 20;
+// The size of a large page, to which the advised stretch's start is rounded up.
+constexpr std::uintptr_t LargePage = 2 << 20;
 
-char* heapStart = nullptr;
+// Where the advised stretch begins, and where it ended at the last call.
+char* largeStart = nullptr;
 char* advisedEnd = nullptr;
 
 /// Where the heap begins: the start of the process's "[heap]" mapping, or the break itself when
@@ -41,7 +47,7 @@ char* HeapStart() {
 }  // namespace
 
 void Advise() {
-  if (!heapStart) {
+  if (!largeStart) {
     mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
     mallopt(M_TOP_PAD, GrowthStep);
     mallopt(M_TRIM_THRESHOLD, 2 * GrowthStep);
@@ -50,13 +56,12 @@ void Advise() {
     // volatile, or the compiler may drop the pair of calls.
     void* volatile block = std::malloc(LargestHeapBlock / 2);
     std::free(block);
-    heapStart = HeapStart();
+    const auto heapStart = reinterpret_cast<std::uintptr_t>(HeapStart());
+    largeStart = reinterpret_cast<char*>((heapStart + SmallPagesFirst + LargePage - 1) & ~(LargePage - 1));
   }
   char* end = static_cast<char*>(sbrk(0));
-  if (end == advisedEnd || end == reinterpret_cast<char*>(-1) || end <= heapStart) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  char* start = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(heapStart) & ~(page - 1));
-  madvise(start, static_cast<size_t>(end - start), MADV_HUGEPAGE);
+  if (end == advisedEnd || end == reinterpret_cast<char*>(-1) || end <= largeStart) return;
+  madvise(largeStart, static_cast<size_t>(end - largeStart), MADV_HUGEPAGE);
   advisedEnd = end;
 }
 

@@ -2,14 +2,15 @@
 // The heap on large pages. A crowd's transforms, bodies and renderers lie scattered over tens of
 // megabytes of heap, and with 4 KB pages a pass over them waits on address translations as much
 // as on the data. Where the kernel backs memory with 2 MB pages on request, the heap asks for them:
-// it grows in large steps, and each new stretch is advised before most of it is first touched.
+// it grows in large steps, and each new stretch beyond the first 64 MB (about twice what a stage
+// of the game uses) is advised before most of it is first touched.
 // Where the kernel has no large pages, or another allocator replaces the heap (the sanitizers),
 // nothing changes.
 
 namespace engine::HeapPages {
 
 /// Makes the heap grow in large steps (the first call) and asks for large pages over all of it
-/// wherever it has grown since the last call. Cheap when it has not grown: the engine calls it at
+/// beyond its first 64 MB wherever it has grown since the last call. Cheap when it has not grown: the engine calls it at
 /// start and after every frame.
 void Advise();
 

@@ -1,5 +1,6 @@
-// The heap on large pages: once the engine has asked, the blocks made while a scene is built lie
-// in heap the kernel was asked to back with large pages, with no further call in between.
+// The heap on large pages: once the engine has asked, the blocks made beyond the heap's first
+// 64 MB lie in heap the kernel was asked to back with large pages, with no further call in
+// between, and those within it do not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,24 +49,42 @@ const Mapping* MappingOf(const std::vector<Mapping>& mappings, const void* p) {
   return nullptr;
 }
 
-TEST(HeapPagesTest, BlocksMadeAfterTheFirstCallLieInHeapAdvisedForLargePages) {
+/// How far into the heap a block lies.
+std::uintptr_t HeapOffset(const std::vector<Mapping>& mappings, const void* p) {
+  for (const Mapping& m : mappings)
+    if (m.heap) return reinterpret_cast<std::uintptr_t>(p) - m.start;
+  return 0;
+}
+
+TEST(HeapPagesTest, BlocksMadeBeyondTheFirst64MbLieInHeapAdvisedForLargePages) {
   engine::HeapPages::Advise();
-  // Many small blocks, as a scene's objects are, and one large enough that the allocator would
+  // A stage's worth of blocks first, which stay on small pages, then as many more as take the heap
+  // past its first 64 MB.
+  constexpr std::uintptr_t SmallPart = 64 << 20;
+  const auto early = std::make_unique<char[]>(4096);
+  std::vector<std::unique_ptr<char[]>> filler;
+  while (filler.size() < 256 &&
+         HeapOffset(Mappings(), filler.empty() ? early.get() : filler.back().get()) < SmallPart + (4 << 20))
+    filler.push_back(std::make_unique<char[]>(1 << 20));
+  // Many small blocks, as a crowd's objects are, and one large enough that the allocator would
   // otherwise map it apart.
   std::vector<std::unique_ptr<char[]>> blocks;
   for (int i = 0; i < 4096; ++i) blocks.push_back(std::make_unique<char[]>(4096));
   const auto large = std::make_unique<char[]>(8 << 20);
 
   const std::vector<Mapping> mappings = Mappings();
-  const Mapping* first = MappingOf(mappings, blocks.front().get());
+  const Mapping* first = MappingOf(mappings, early.get());
   ASSERT_NE(first, nullptr);
   if (!first->heap) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
-  for (const void* block : {static_cast<const void*>(blocks.front().get()), static_cast<const void*>(blocks.back().get()),
-                            static_cast<const void*>(large.get())}) {
+  ASSERT_LT(HeapOffset(mappings, early.get()), SmallPart) << "the test's process used the heap's first 64 MB already";
+  EXPECT_FALSE(first->largePages) << "a block in the heap's first 64 MB advised for large pages";
+  // The first small blocks may fill holes the process left early on; the last cannot.
+  for (const void* block : {static_cast<const void*>(blocks.back().get()), static_cast<const void*>(large.get())}) {
     const Mapping* m = MappingOf(mappings, block);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->heap) << "a block outside the heap";
-    EXPECT_TRUE(m->largePages) << "a block in heap not advised for large pages";
+    EXPECT_GE(HeapOffset(mappings, block), SmallPart);
+    EXPECT_TRUE(m->largePages) << "a block beyond the heap's first 64 MB not advised for large pages";
   }
 }
 
