@@ -86,42 +86,51 @@ const BodyRecord* BodyOf(const btBroadphaseProxy* proxy) {
 /// Where the collision pass hands the touching pairs with a trigger; set only during it.
 TriggerPairs* collecting = nullptr;
 
-/// The volumes and primitives of the colliders, by slot (see TriggerOverlaps).
+/// The volumes, primitives and motions of the colliders, by slot (see TriggerOverlaps).
 struct Placing {
   TriggerOverlaps::Volume* volumes;
   Primitive* primitives;
+  TriggerOverlaps::Motion* motions;
   std::uint32_t step;
 
-  /// The volume of the collider in the given slot in the world at this step, made at its first
-  /// pair of the step: a body's shape at its object's frame times the shape's on it, a trigger or
-  /// static collider at its object's frame. The proxy is its Bullet object's, read only then.
-  const TriggerOverlaps::Volume& Placed(std::uint32_t slot, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
-    TriggerOverlaps::Volume& v = volumes[slot];
-    if (v.step != step) Place(v, primitives[slot], c, proxy);
-    return v;
+  /// How far the volume of the collider in the given slot moved to its place in the world at this
+  /// step, placed at its first pair of the step: a body's shape at its object's frame times the
+  /// shape's on it, a trigger or static collider at its object's frame. The proxy is its Bullet
+  /// object's, read only then.
+  float Moved(std::uint32_t slot, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
+    TriggerOverlaps::Motion& m = motions[slot];
+    if (m.step != step) Place(slot, c, proxy);
+    return m.moved;
   }
-  void Place(TriggerOverlaps::Volume& v, Primitive& p, const ColliderRecord& c, const btBroadphaseProxy& proxy) const;
+  void Place(std::uint32_t slot, const ColliderRecord& c, const btBroadphaseProxy& proxy) const;
   /// Whether the colliders of the two placed volumes touch: their layers, then TouchingEnclosed,
-  /// with the primitives read only for the full test.
-  bool Touch(std::uint32_t slotA, std::uint32_t slotB) const {
+  /// with the primitives read only for the full test. Sets the pair's slack.
+  bool Touch(std::uint32_t slotA, std::uint32_t slotB, float& slack) const {
     const TriggerOverlaps::Volume& a = volumes[slotA];
     const TriggerOverlaps::Volume& b = volumes[slotB];
-    if (!(a.mask & (1u << b.layer))) return false;
-    const ByCentres near = Screen(a.centre, a.enclosing, a.swept, a.radius, b.centre, b.enclosing, b.swept, b.radius);
-    return near == ByCentres::Unsure ? Touching(primitives[slotA], primitives[slotB]) : near == ByCentres::Inside;
+    const bool layers = a.mask & (1u << b.layer);
+    const ByCentres near = Screen(a.reach, b.reach);
+    slack = layers ? Slack(a.reach, b.reach, near) : 0;
+    if (near == ByCentres::Unsure) [[unlikely]]
+      return layers && Touching(primitives[slotA], primitives[slotB]);
+    return layers & (near == ByCentres::Inside);
   }
 };
 
-void Placing::Place(TriggerOverlaps::Volume& v, Primitive& p, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
+void Placing::Place(std::uint32_t slot, const ColliderRecord& c, const btBroadphaseProxy& proxy) const {
+  TriggerOverlaps::Volume& v = volumes[slot];
+  Primitive& p = primitives[slot];
+  TriggerOverlaps::Motion& m = motions[slot];
   const btTransform& at = static_cast<const btCollisionObject*>(proxy.m_clientObject)->getWorldTransform();
   p = PrimitiveOf(*c.shape, c.role == ColliderRecord::Role::BodyShape ? at * c.follow : at);
-  v.enclosing = Enclosing(p);
+  const Reach was = v.reach;
   v.layer = static_cast<std::uint8_t>(c.layer & LayerBits);
   v.mask = Physics::LayerCollisionMask(c.layer);
-  v.swept = p.kind == Primitive::Kind::Swept;
-  v.radius = p.radius;
-  v.centre = p.centre;
-  v.step = step;
+  v.reach = ReachOf(p, Enclosing(p));
+  // A pair with slack had both volumes placed when it was tested, and the broadphase adds a pair
+  // anew when a layer or the layers' matrix changes, so only the reach can move under a slack.
+  m.moved = engine::Moved(was, v.reach);
+  m.step = step;
 }
 
 /// Calls f with each collider of a Bullet object.
@@ -138,22 +147,30 @@ void ForEachCollider(const btCollisionObject& object, F&& f) {
 /// with no collision algorithm and no manifold. The order of the pairs is not the order of the
 /// calls, which TriggerPairs sorts.
 void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
-  constexpr size_t VolumesAhead = 8;
-  const Placing placing{overlaps.volumes().data(), overlaps.primitives().data(), triggers.currentStep()};
+  constexpr size_t MotionsAhead = 8;
+  const Placing placing{overlaps.volumes().data(), overlaps.primitives().data(), overlaps.motions().data(),
+                        triggers.currentStep()};
   const TriggerPairs::Marks marks = triggers.marks();
   TriggerOverlaps::Pair* pairs = overlaps.pairs().data();
   const TriggerOverlaps::Ends* ends = overlaps.ends().data();
   const size_t count = overlaps.pairs().size();
   int touching = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (i + VolumesAhead < count) {
-      __builtin_prefetch(placing.volumes + pairs[i + VolumesAhead].slotA);
-      __builtin_prefetch(placing.volumes + pairs[i + VolumesAhead].slotB);
+    if (i + MotionsAhead < count) {
+      __builtin_prefetch(placing.motions + pairs[i + MotionsAhead].slotA);
+      __builtin_prefetch(placing.motions + pairs[i + MotionsAhead].slotB);
     }
     TriggerOverlaps::Pair& pair = pairs[i];
-    placing.Placed(pair.slotA, *ends[i].a, *ends[i].proxy0);
-    placing.Placed(pair.slotB, *ends[i].b, *ends[i].proxy1);
-    const bool touches = placing.Touch(pair.slotA, pair.slotB);
+    const float moved =
+        placing.Moved(pair.slotA, *ends[i].a, *ends[i].proxy0) + placing.Moved(pair.slotB, *ends[i].b, *ends[i].proxy1);
+    // Within its slack a pair keeps the verdict of its last test (a NaN slack is tested too).
+    bool touches;
+    if (const float left = pair.slack - moved; left > 0) {
+      pair.slack = left;
+      touches = pair.mark == marks.last;
+    } else {
+      touches = placing.Touch(pair.slotA, pair.slotB, pair.slack);
+    }
     touching += touches;
     if (TriggerPairs::Decide(pair.mark, touches, marks)) triggers.Changed(ends[i].a, ends[i].b, touches);
   }
@@ -162,9 +179,9 @@ void DecideTriggers(TriggerOverlaps& overlaps, TriggerPairs& triggers) {
     if (!pair.compound) continue;
     ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy0->m_clientObject), [&](ColliderRecord& a) {
       ForEachCollider(*static_cast<const btCollisionObject*>(pair.proxy1->m_clientObject), [&](ColliderRecord& b) {
-        placing.Placed(a.slot, a, *pair.proxy0);
-        placing.Placed(b.slot, b, *pair.proxy1);
-        if (placing.Touch(a.slot, b.slot)) triggers.Touch(&a, &b);
+        placing.Moved(a.slot, a, *pair.proxy0);
+        placing.Moved(b.slot, b, *pair.proxy1);
+        if (float slack; placing.Touch(a.slot, b.slot, slack)) triggers.Touch(&a, &b);
       });
     });
   }

@@ -51,7 +51,7 @@ void TriggerOverlaps::Add(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) 
   const Ends ends{a, b, proxy0, proxy1, compound};
   if (a && b) {
     table[slot] = {key, static_cast<std::uint32_t>(singles.size())};
-    singles.push_back({a->slot, b->slot, 0});
+    singles.push_back({a->slot, b->slot});
     singleEnds.push_back(ends);
   } else {
     table[slot] = {key, static_cast<std::uint32_t>(rest.size()) | Other};

@@ -3,44 +3,53 @@
 // over its pairs (the contact dispatch, the simulation islands) want only the solid pairs, and in
 // a crowd the spotters' pairs outnumber those by far: a fight of thousands has hundreds of
 // thousands. The collision pass walks them all at every step and waits on memory more than it
-// computes, so a pair of two single colliders is there only the two colliders' slots and its
-// mark, 12 bytes, and each collider's volume only what the test of the centres' distance reads,
-// two to a cache line. What else is known of such a pair (its colliders and proxies) lies at the
-// same index in a list of its own, read when the pair is added, dropped or changes state, and
-// the rest of each volume lies by slot in another, read only by the full test. The few pairs of a
-// body of several colliders are listed apart. A pair is found by its proxies through a table only
-// when the broadphase adds or drops it.
+// computes, so a pair of two single colliders is there only the two colliders' slots, its mark and
+// its slack, 16 bytes. A pair's slack says how far its two volumes may move before the verdict of
+// its last test could change: most pairs of a crowd are far inside or far apart, and while the
+// volumes' motions since (kept by slot, 8 bytes each) stay within it the verdict holds untested.
+// Each collider's volume is only what the test of the centres' distance reads, two to a cache
+// line. What else is known of such a pair (its colliders and proxies) lies at the same index in a
+// list of its own, read when the pair is added, dropped or changes state, and the rest of each
+// volume lies by slot in another, read only by the full test. The few pairs of a body of several
+// colliders are listed apart. A pair is found by its proxies through a table only when the
+// broadphase adds or drops it.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PrimitiveOverlap.h"
 
 namespace engine {
 
 class TriggerOverlaps {
  public:
-  /// What the pass reads of a collider's volume in the world as the collision pass placed it: the
-  /// step that was at, the layer the collider touched on then and that layer's collision mask, and
-  /// the primitive's kind, radius and centre with its Enclosing radius. The whole primitive is
-  /// kept by slot apart (see primitives()).
+  /// What the pass reads of a collider's volume in the world as the collision pass last placed
+  /// it: the layer the collider touched on then, that layer's collision mask, and the primitive's
+  /// reach. The whole primitive is kept by slot apart (see primitives()).
   struct alignas(32) Volume {
-    std::uint32_t step = 0;
     std::uint32_t mask = 0;
     /// The layer's bits of the filter group (see LayerBits).
     std::uint8_t layer = 0;
-    bool swept = false;
-    float radius = 0;
-    glm::vec3 centre{0};
-    float enclosing = 0;
+    Reach reach;
+  };
+  static_assert(sizeof(Volume) == 32, "two volumes to a cache line");
+  /// When a collider's volume was last placed, and how far it moved from its placing before (see
+  /// Moved).
+  struct Motion {
+    std::uint32_t step = 0;
+    float moved = 0;
   };
   /// A pair of two single colliders.
   struct Pair {
     /// The two colliders' slots (see ColliderRecord::slot).
     std::uint32_t slotA, slotB;
     /// The last step the pair touched at (see TriggerPairs::Decide).
-    int mark;
+    int mark = 0;
+    /// How far the two volumes may yet move, together, before the verdict of the pair's last test
+    /// could change (see Slack); 0 for a pair to be tested at the next step.
+    float slack = 0;
   };
   /// The rest of a pair of two single colliders, at its index in ends(), and the whole of any
   /// other pair.
@@ -80,10 +89,13 @@ class TriggerOverlaps {
   std::vector<Volume>& volumes() { return placed; }
   /// The primitives of the colliders' volumes, by slot.
   std::vector<Primitive>& primitives() { return shapes; }
+  /// The motions of the colliders' volumes, by slot.
+  std::vector<Motion>& motions() { return moves; }
   /// Gives each collider slot below count a volume.
   void MakeVolumes(size_t count) {
     if (placed.size() < count) placed.resize(count);
     if (shapes.size() < count) shapes.resize(count);
+    if (moves.size() < count) moves.resize(count);
   }
 
  private:
@@ -108,6 +120,7 @@ class TriggerOverlaps {
   std::vector<Ends> rest;
   std::vector<Volume> placed;
   std::vector<Primitive> shapes;
+  std::vector<Motion> moves;
   /// Open addressing with linear probing; the size is a power of two, at most half full.
   std::vector<Slot> table;
 };

@@ -43,13 +43,10 @@ class TriggerPairs {
   /// then hands its colliders to Changed. The pairs found touching are counted by the caller and
   /// handed to CountTouching.
   static bool Decide(int& mark, bool touching, Marks marks) {
+    // Without a branch: in a crowd whether the next pair touches cannot be guessed.
     const bool was = mark == marks.last;
-    if (touching) {
-      mark = marks.now;
-      return !was;
-    }
-    if (was) mark = 0;
-    return was;
+    mark = touching ? marks.now : was ? 0 : mark;
+    return touching != was;
   }
   /// Counts pairs of single colliders that Decide found touching at this step.
   void CountTouching(int pairs) { touchingNow += pairs; }

@@ -47,6 +47,10 @@ Move SetColliderEnabled(const char* path, bool enabled) {
   return [=](Scene& s) { s.Find(path)->GetComponent<engine::Collider>()->SetEnabled(enabled); };
 }
 
+Move IgnoreLayers(int a, int b, bool ignore) {
+  return [=](Scene&) { engine::Physics::IgnoreLayerCollision(a, b, ignore); };
+}
+
 Move SetActive(const char* path, bool active) {
   return [=](Scene& s) { s.Find(path)->SetActive(active); };
 }
@@ -286,6 +290,16 @@ const TriggerCase Cases[] = {
      {Nothing, [](Scene& s) { s.Find("b")->GetComponent<engine::SphereCollider>()->SetTrigger(false); }, Nothing,
       SetPosition("b", {5, 0, 0})},
      "a>b b>a|||a<b b<a|"},
+    // Deep inside, so that nothing but the layers can part the two.
+    {"LayersSwitchedApartWhileDeepInsideDropThePairWithoutCallsAndBackEnterAgain",
+     [](Scene& s) {
+       auto& zone = Place(s, "zone", {0, 0, 0});
+       Sphere(zone, 5, true);
+       zone.AddComponent<TriggerLog>();
+       Mover(s, {0.5f, 0, 0});
+     },
+     {Nothing, Nothing, IgnoreLayers(0, 0, true), Nothing, IgnoreLayers(0, 0, false), Nothing},
+     "zone>mover mover>zone||||zone>mover mover>zone||"},
     {"BodyNeverMeetsTheTriggersItCarries",
      [](Scene& s) {
        auto& character = Place(s, "character", {0, 0, 0});
