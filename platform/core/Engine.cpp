@@ -87,6 +87,7 @@ void Engine::UnloadScene() {
 
 void Engine::LoadSceneNow(const std::string& resourcePath) {
   UnloadScene();
+  HeapPages::Release();
   Content::BuildScene(resourcePath, *activeScene);
   currentSceneIndex = Content::SceneIndexOf(resourcePath);
 }

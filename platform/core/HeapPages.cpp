@@ -65,4 +65,6 @@ void Advise() {
   advisedEnd = end;
 }
 
+void Release() { malloc_trim(0); }
+
 }  // namespace engine::HeapPages

@@ -13,5 +13,9 @@ namespace engine::HeapPages {
 /// beyond its first 64 MB wherever it has grown since the last call. Cheap when it has not grown: the engine calls it at
 /// start and after every frame.
 void Advise();
+/// Hands the heap's free memory back to the system: its free top and every free page within.
+/// The heap keeps what it frees otherwise, so that it grows seldom; the engine calls this when a
+/// scene has been unloaded, so that one stage's leftovers do not stay resident through the next.
+void Release();
 
 }  // namespace engine::HeapPages

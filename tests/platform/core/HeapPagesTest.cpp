@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,8 @@ struct Mapping {
   std::uintptr_t start = 0, end = 0;
   bool heap = false;
   bool largePages = false;
+  /// Resident kilobytes.
+  long resident = 0;
 };
 
 /// The process's mappings, with whether each is the heap and advised for large pages.
@@ -25,6 +28,10 @@ std::vector<Mapping> Mappings() {
   std::vector<Mapping> mappings;
   std::ifstream smaps("/proc/self/smaps");
   for (std::string line; std::getline(smaps, line);) {
+    if (line.rfind("Rss:", 0) == 0) {
+      if (!mappings.empty()) mappings.back().resident = std::stol(line.substr(4));
+      continue;
+    }
     if (line.rfind("VmFlags:", 0) == 0) {
       if (!mappings.empty()) mappings.back().largePages = (line + " ").find(" hg ") != std::string::npos;
       continue;
@@ -86,6 +93,36 @@ TEST(HeapPagesTest, BlocksMadeBeyondTheFirst64MbLieInHeapAdvisedForLargePages) {
     EXPECT_GE(HeapOffset(mappings, block), SmallPart);
     EXPECT_TRUE(m->largePages) << "a block beyond the heap's first 64 MB not advised for large pages";
   }
+}
+
+/// Resident kilobytes of the heap.
+long HeapResident() {
+  long kb = 0;
+  for (const Mapping& m : Mappings())
+    if (m.heap) kb += m.resident;
+  return kb;
+}
+
+TEST(HeapPagesTest, ReleaseGivesBackWhatWasFreedWithinTheHeap) {
+  engine::HeapPages::Advise();
+  // A stage's worth of blocks, touched, then freed under one that stays, so that they are free
+  // memory within the heap rather than at its top.
+  constexpr int Blocks = 64, BlockSize = 256 << 10;
+  std::vector<std::unique_ptr<char[]>> stage;
+  for (int i = 0; i < Blocks; ++i) {
+    stage.push_back(std::make_unique<char[]>(BlockSize));
+    std::memset(stage.back().get(), 1, BlockSize);
+  }
+  const auto kept = std::make_unique<char[]>(4096);
+  const Mapping* first = MappingOf(Mappings(), stage.front().get());
+  ASSERT_NE(first, nullptr);
+  if (!first->heap) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
+  stage.clear();
+  const long before = HeapResident();
+  engine::HeapPages::Release();
+  const long after = HeapResident();
+  EXPECT_LT(after, before - Blocks * BlockSize / 1024 * 3 / 4)
+      << "resident heap " << before << " kB before, " << after << " kB after";
 }
 
 }  // namespace
