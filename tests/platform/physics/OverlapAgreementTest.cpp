@@ -185,6 +185,46 @@ TEST(OverlapShortcutTest, EnclosingBallsAnswerAsTheFullTest) {
       }
 }
 
+// A verdict from the centres holds while the two volumes move less than its slack, whatever they
+// turn: pairs of every kind, each moved and turned at random by a share of its slack, near the
+// origin and far out in the world.
+TEST(OverlapShortcutTest, VerdictsHoldWhileTheVolumesMoveWithinTheirSlack) {
+  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
+  const btVector3 places[] = {{0, 0, 0}, {1500, -300, -1800}};
+  Draw draw(2024);
+  for (Kind ka : kinds)
+    for (Kind kb : kinds)
+      for (const btVector3& place : places) {
+        SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb) + " at x " + std::to_string(place.x()));
+        int kept = 0;
+        for (int i = 0; i < PairsPerKind; ++i) {
+          std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
+          const btVector3 centreA = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
+          const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA));
+          const float reach = 1.5f * engine::Enclosing(a) + 2;
+          const btVector3 centreB = centreA + draw.Direction() * draw.Uniform(0, reach);
+          const Primitive b = engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB));
+          const engine::Reach ra = engine::ReachOf(a, engine::Enclosing(a)), rb = engine::ReachOf(b, engine::Enclosing(b));
+          const engine::ByCentres near = engine::Screen(ra, rb);
+          if (near == engine::ByCentres::Unsure) continue;
+          const float slack = engine::Slack(ra, rb, near);
+          ASSERT_GT(slack, 0) << "pair " << i;
+          const float share = draw.Uniform(0, 1), used = 0.98f * slack;
+          const Primitive a2 =
+              engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA + draw.Direction() * (used * share)));
+          const Primitive b2 =
+              engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB + draw.Direction() * (used * (1 - share))));
+          const float moved = engine::Moved(ra, engine::ReachOf(a2, engine::Enclosing(a2))) +
+                              engine::Moved(rb, engine::ReachOf(b2, engine::Enclosing(b2)));
+          if (moved >= slack) continue;
+          ++kept;
+          EXPECT_EQ(engine::Touching(a2, b2), near == engine::ByCentres::Inside)
+              << "pair " << i << " moved " << moved << " of " << slack;
+        }
+        EXPECT_GT(kept, PairsPerKind / 10);
+      }
+}
+
 // Where the volumes reach farthest from their centres: cubes corner to corner along their
 // diagonal (grown by the margin along each axis) and capsules end to end along their axis, each
 // pair just touching and just apart.
