@@ -10,8 +10,8 @@
 namespace engine::HeapPages {
 
 /// Makes the heap grow in large steps (the first call) and asks for large pages over all of it
-/// beyond its first 64 MB wherever it has grown since the last call. Cheap when it has not grown: the engine calls it at
-/// start and after every frame.
+/// beyond its first 64 MB wherever it has grown since the last call. Cheap when it has not grown:
+/// the engine calls it at start and after every frame.
 void Advise();
 /// Hands the heap's free memory back to the system: its free top and every free page within.
 /// The heap keeps what it frees otherwise, so that it grows seldom; the engine calls this when a
