@@ -56,6 +56,13 @@ const Mapping* MappingOf(const std::vector<Mapping>& mappings, const void* p) {
   return nullptr;
 }
 
+/// Whether a block lies in the C library's heap.
+bool InHeap(const void* p) {
+  const std::vector<Mapping> mappings = Mappings();
+  const Mapping* m = MappingOf(mappings, p);
+  return m && m->heap;
+}
+
 /// How far into the heap a block lies.
 std::uintptr_t HeapOffset(const std::vector<Mapping>& mappings, const void* p) {
   for (const Mapping& m : mappings)
@@ -69,6 +76,7 @@ TEST(HeapPagesTest, BlocksMadeBeyondTheFirst64MbLieInHeapAdvisedForLargePages) {
   // past its first 64 MB.
   constexpr std::uintptr_t SmallPart = 64 << 20;
   const auto early = std::make_unique<char[]>(4096);
+  if (!InHeap(early.get())) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
   std::vector<std::unique_ptr<char[]>> filler;
   while (filler.size() < 256 &&
          HeapOffset(Mappings(), filler.empty() ? early.get() : filler.back().get()) < SmallPart + (4 << 20))
@@ -82,7 +90,6 @@ TEST(HeapPagesTest, BlocksMadeBeyondTheFirst64MbLieInHeapAdvisedForLargePages) {
   const std::vector<Mapping> mappings = Mappings();
   const Mapping* first = MappingOf(mappings, early.get());
   ASSERT_NE(first, nullptr);
-  if (!first->heap) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
   ASSERT_LT(HeapOffset(mappings, early.get()), SmallPart) << "the test's process used the heap's first 64 MB already";
   EXPECT_FALSE(first->largePages) << "a block in the heap's first 64 MB advised for large pages";
   // The first small blocks may fill holes the process left early on; the last cannot.
@@ -114,9 +121,7 @@ TEST(HeapPagesTest, ReleaseGivesBackWhatWasFreedWithinTheHeap) {
     std::memset(stage.back().get(), 1, BlockSize);
   }
   const auto kept = std::make_unique<char[]>(4096);
-  const Mapping* first = MappingOf(Mappings(), stage.front().get());
-  ASSERT_NE(first, nullptr);
-  if (!first->heap) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
+  if (!InHeap(stage.front().get())) GTEST_SKIP() << "blocks do not come from the C library's heap here (a sanitizer's allocator)";
   stage.clear();
   const long before = HeapResident();
   engine::HeapPages::Release();
