@@ -86,8 +86,11 @@ void Engine::UnloadScene() {
 }
 
 void Engine::LoadSceneNow(const std::string& resourcePath) {
+  // The first scene has nothing to leave behind, and handing back the start-up's free pages
+  // would only have the scene touch them anew.
+  const bool leftovers = activeScene->ObjectCount() > 0;
   UnloadScene();
-  HeapPages::Release();
+  if (leftovers) HeapPages::Release();
   Content::BuildScene(resourcePath, *activeScene);
   currentSceneIndex = Content::SceneIndexOf(resourcePath);
 }
