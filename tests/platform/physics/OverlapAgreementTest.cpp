@@ -142,87 +142,90 @@ TEST_F(OverlapAgreementTest, ExactTestsAnswerAsBulletsAlgorithmsDo) {
   EXPECT_LT(banded, checked / 50) << "too many pairs too near the touching distance to tell";
 }
 
+/// Calls f with each two kinds of shape at each place of the shortcut tests: near the origin and
+/// far out in the world, where rounding is coarser. Failures name the kinds and the place.
+template <class F>
+void ForEachPairing(F&& f) {
+  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
+  const btVector3 places[] = {{0, 0, 0}, {1500, -300, -1800}};
+  for (Kind ka : kinds)
+    for (Kind kb : kinds)
+      for (const btVector3& place : places) {
+        SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb) + " at x " + std::to_string(place.x()));
+        f(ka, kb, place);
+      }
+}
+
 // The answer from the distance of the centres against the full test, on a fixed-seed table of
 // pairs of every kind from deep inside to well apart and just off the touching distance, near the
 // origin and far out in the world, where rounding is coarser.
 TEST(OverlapShortcutTest, EnclosingBallsAnswerAsTheFullTest) {
-  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
-  const btVector3 places[] = {{0, 0, 0}, {1500, -300, -1800}};
   Draw draw(1224);
-  for (Kind ka : kinds)
-    for (Kind kb : kinds)
-      for (const btVector3& place : places) {
-        int touching = 0, disagreements = 0;
-        std::string first;
-        for (int i = 0; i < PairsPerKind; ++i) {
-          std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
-          const btVector3 centre = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
-          const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centre));
-          const btVector3 direction = draw.Direction();
-          const btQuaternion rotation = draw.Rotation();
-          auto placeB = [&](float along) { return engine::PrimitiveOf(*sb, btTransform(rotation, centre + direction * along)); };
-          const float reach = 1.1f * (engine::Enclosing(a) + engine::Enclosing(placeB(0)));
-          float along = draw.Uniform(0, reach);
-          if (i % 3 == 0) {
-            // Just off the touching distance, found by halving.
-            float inside = 0, outside = reach;
-            for (int step = 0; step < 40; ++step) {
-              const float middle = (inside + outside) / 2;
-              (engine::Touching(a, placeB(middle)) ? inside : outside) = middle;
-            }
-            along = draw.Uniform(0, 1) < 0.5f ? inside : outside;
-          }
-          const Primitive b = placeB(along);
-          const bool full = engine::Touching(a, b);
-          touching += full;
-          if (engine::TouchingEnclosed(a, engine::Enclosing(a), b, engine::Enclosing(b)) == full) continue;
-          if (++disagreements == 1) first = "pair " + std::to_string(i) + ": the full test says " + (full ? "touching" : "apart");
+  ForEachPairing([&](Kind ka, Kind kb, const btVector3& place) {
+    int touching = 0, disagreements = 0;
+    std::string first;
+    for (int i = 0; i < PairsPerKind; ++i) {
+      std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
+      const btVector3 centre = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
+      const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centre));
+      const btVector3 direction = draw.Direction();
+      const btQuaternion rotation = draw.Rotation();
+      auto placeB = [&](float along) { return engine::PrimitiveOf(*sb, btTransform(rotation, centre + direction * along)); };
+      const float reach = 1.1f * (engine::Enclosing(a) + engine::Enclosing(placeB(0)));
+      float along = draw.Uniform(0, reach);
+      if (i % 3 == 0) {
+        // Just off the touching distance, found by halving.
+        float inside = 0, outside = reach;
+        for (int step = 0; step < 40; ++step) {
+          const float middle = (inside + outside) / 2;
+          (engine::Touching(a, placeB(middle)) ? inside : outside) = middle;
         }
-        SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb) + " at x " + std::to_string(place.x()));
-        EXPECT_EQ(disagreements, 0) << first;
-        EXPECT_GT(touching, PairsPerKind / 5);
-        EXPECT_LT(touching, PairsPerKind * 4 / 5);
+        along = draw.Uniform(0, 1) < 0.5f ? inside : outside;
       }
+      const Primitive b = placeB(along);
+      const bool full = engine::Touching(a, b);
+      touching += full;
+      if (engine::TouchingEnclosed(a, engine::Enclosing(a), b, engine::Enclosing(b)) == full) continue;
+      if (++disagreements == 1) first = "pair " + std::to_string(i) + ": the full test says " + (full ? "touching" : "apart");
+    }
+    EXPECT_EQ(disagreements, 0) << first;
+    EXPECT_GT(touching, PairsPerKind / 5);
+    EXPECT_LT(touching, PairsPerKind * 4 / 5);
+  });
 }
 
 // A verdict from the centres holds while the two volumes move less than its slack, whatever they
 // turn: pairs of every kind, each moved and turned at random by a share of its slack, near the
 // origin and far out in the world.
 TEST(OverlapShortcutTest, VerdictsHoldWhileTheVolumesMoveWithinTheirSlack) {
-  const Kind kinds[] = {Kind::Sphere, Kind::Capsule, Kind::Box};
-  const btVector3 places[] = {{0, 0, 0}, {1500, -300, -1800}};
   Draw draw(2024);
-  for (Kind ka : kinds)
-    for (Kind kb : kinds)
-      for (const btVector3& place : places) {
-        SCOPED_TRACE(std::string(Name(ka)) + " against " + Name(kb) + " at x " + std::to_string(place.x()));
-        int kept = 0;
-        for (int i = 0; i < PairsPerKind; ++i) {
-          std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
-          const btVector3 centreA = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
-          const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA));
-          const float reach = 1.5f * engine::Enclosing(a) + 2;
-          const btVector3 centreB = centreA + draw.Direction() * draw.Uniform(0, reach);
-          const Primitive b = engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB));
-          const engine::Reach ra = engine::ReachOf(a, engine::Enclosing(a)), rb = engine::ReachOf(b, engine::Enclosing(b));
-          const engine::ByCentres near = engine::Screen(ra, rb);
-          if (near == engine::ByCentres::Unsure) continue;
-          const float slack = engine::Slack(ra, rb, near);
-          ASSERT_GT(slack, 0) << "pair " << i;
-          const float share = draw.Uniform(0, 1), used = 0.98f * slack;
-          const Primitive a2 =
-              engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA + draw.Direction() * (used * share)));
-          const Primitive b2 =
-              engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB + draw.Direction() * (used * (1 - share))));
-          const float moved = engine::Moved(ra, engine::ReachOf(a2, engine::Enclosing(a2))) +
-                              engine::Moved(rb, engine::ReachOf(b2, engine::Enclosing(b2)));
-          if (moved >= slack) continue;
-          ++kept;
-          EXPECT_EQ(engine::Touching(a2, b2), near == engine::ByCentres::Inside)
-              << "pair " << i << " moved " << moved << " of " << slack;
-        }
-        EXPECT_GT(kept, PairsPerKind / 10);
-      }
+  ForEachPairing([&](Kind ka, Kind kb, const btVector3& place) {
+    int kept = 0;
+    for (int i = 0; i < PairsPerKind; ++i) {
+      std::unique_ptr<btCollisionShape> sa = MakeShape(ka, draw), sb = MakeShape(kb, draw);
+      const btVector3 centreA = place + btVector3(draw.Uniform(-5, 5), draw.Uniform(-5, 5), draw.Uniform(-5, 5));
+      const Primitive a = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA));
+      const float reach = 1.5f * engine::Enclosing(a) + 2;
+      const btVector3 centreB = centreA + draw.Direction() * draw.Uniform(0, reach);
+      const Primitive b = engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB));
+      const engine::Reach ra = engine::ReachOf(a, engine::Enclosing(a)), rb = engine::ReachOf(b, engine::Enclosing(b));
+      const engine::ByCentres near = engine::Screen(ra, rb);
+      if (near == engine::ByCentres::Unsure) continue;
+      const float slack = engine::Slack(ra, rb, near);
+      ASSERT_GT(slack, 0) << "pair " << i;
+      const float share = draw.Uniform(0, 1), used = 0.98f * slack;
+      const Primitive a2 = engine::PrimitiveOf(*sa, btTransform(draw.Rotation(), centreA + draw.Direction() * (used * share)));
+      const Primitive b2 =
+          engine::PrimitiveOf(*sb, btTransform(draw.Rotation(), centreB + draw.Direction() * (used * (1 - share))));
+      const float moved = engine::Moved(ra, engine::ReachOf(a2, engine::Enclosing(a2))) +
+                          engine::Moved(rb, engine::ReachOf(b2, engine::Enclosing(b2)));
+      if (moved >= slack) continue;
+      ++kept;
+      EXPECT_EQ(engine::Touching(a2, b2), near == engine::ByCentres::Inside)
+          << "pair " << i << " moved " << moved << " of " << slack;
+    }
+    EXPECT_GT(kept, PairsPerKind / 10);
+  });
 }
 
 // Where the volumes reach farthest from their centres: cubes corner to corner along their
